@@ -21,6 +21,7 @@
 #include "VantaTelemetry.h"
 #include "WeatherStore.h"
 #include "WidgetHostLauncher.h"
+#include "X11WorkArea.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -474,7 +475,7 @@ std::optional<QRect> AppDelegate::availableGeometry() const {
         screen = QGuiApplication::screenAt(m_anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    return screen ? std::optional<QRect>(screen->availableGeometry()) : std::nullopt;
+    return screen ? std::optional<QRect>(x11AvailableGeometry(*screen)) : std::nullopt;
 }
 
 void AppDelegate::placePopover() {
