@@ -5,9 +5,10 @@
 #
 # One X screen of 3840x1080 split into two monitors (RandR's LEFT and RIGHT), openbox, and xfce4-panel half the
 # screen wide on the right monitor, at its top and then at its bottom. With more than one monitor Qt leaves
-# the panels out of a screen's available geometry. A click on the item must open the dashboard on the right
-# monitor hung flush from the panel, and drawn whole: its bottom-right corner is not black. Screenshots stay
-# in OUTDIR.
+# the panels out of a screen's available geometry. NIMBRA starts twice: as it is, and with the right monitor
+# scaled by 1.5 (QT_SCREEN_SCALE_FACTORS, as Plasma sets it on X11). Each time a click on the item must open
+# the dashboard on the right monitor hung flush from the panel (at 1.5 within the one pixel that scale cannot
+# place), and drawn whole: its bottom-right corner is not black. Screenshots stay in OUTDIR.
 #
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
 set -uo pipefail
@@ -120,8 +121,9 @@ PIDS+=($!)
 wait_for 100 panel_at top || fail "the panel reserved no room at the top"
 "$HELPER" snapshot >"$WORK/snapshot.path" || fail "cannot write the snapshot"
 
-for scale in 1; do
+for scale in 1 1.5; do
     start_nimbra "$scale"
+    # The first opening at 1.5 is the one whose pixels were sized before its screen was known.
     check_dashboard top "$scale"
     check_dashboard bottom "$scale"
     kill -TERM "$NIMBRA_PID"
