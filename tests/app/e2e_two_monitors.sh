@@ -67,7 +67,7 @@ start_nimbra() {
     if [[ $1 == 1 ]]; then unset QT_SCREEN_SCALE_FACTORS; else export QT_SCREEN_SCALE_FACTORS="LEFT=1;RIGHT=$1"; fi
     "$NIMBRA" >>"$OUTDIR/nimbra.log" 2>&1 &
     NIMBRA_PID=$!
-    PIDS+=($NIMBRA_PID)
+    PIDS+=("$NIMBRA_PID")
     wait_for 300 nimbra_registered || fail "at scale $1 the item did not register with the panel"
 }
 
@@ -105,8 +105,10 @@ check_dashboard() {
 use_private_xdg
 # Without -noreset the server forgets the monitors when xrandr, its only client, leaves.
 start_xvfb 3840x1080 -noreset
-xrandr --setmonitor LEFT 1920/508x1080/286+0+0 none >/dev/null &&
-    xrandr --setmonitor RIGHT 1920/508x1080/286+1920+0 none >/dev/null || fail "cannot split the screen"
+if ! xrandr --setmonitor LEFT 1920/508x1080/286+0+0 none >/dev/null ||
+    ! xrandr --setmonitor RIGHT 1920/508x1080/286+1920+0 none >/dev/null; then
+    fail "cannot split the screen"
+fi
 mkdir -p "$WORK/services"
 cp "$XFCONF_SERVICE" "$WORK/services/"
 start_bus "$WORK/services"
