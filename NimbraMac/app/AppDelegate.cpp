@@ -21,6 +21,7 @@
 #include "VantaTelemetry.h"
 #include "WeatherStore.h"
 #include "WidgetHostLauncher.h"
+#include "X11WorkArea.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -393,9 +394,11 @@ void AppDelegate::openFromStatusItem() {
         showPopover();
         return;
     }
-    // As it will show, so that the steps lay it out as it will be seen.
+    // As it will show, so that the steps lay it out as it will be seen. Placed too: its pixels are sized for
+    // the screen it is on, and a popup sized on one screen and shown on another of a larger scale draws only
+    // the part the first one's scale covered.
     setPopoverMode();
-    m_popover->resize(PopoverSizing::initialSize(*m_environment.defaults, availableGeometry()));
+    anchorPopover();
     if (!m_firstOpening.start(*m_popover, *m_dashboard, [this] { showPopover(); }))
         showPopover();
 }
@@ -436,18 +439,23 @@ void AppDelegate::showPopover() {
     loadDashboard();
     setPopoverMode();
     m_telemetry->sendIfEnabled(TelemetryEvent::popoverOpened);
-    const std::optional<QRect> tray = m_statusItem ? m_statusItem->geometry() : std::nullopt;
-    m_anchor = tray.value_or(QRect(QCursor::pos(), QSize(1, 1)));
-    m_popover->setAnchor(tray);
-    m_popover->resize(PopoverSizing::initialSize(*m_environment.defaults, availableGeometry()));
-    if (m_popover->mode() == PopoverWindow::Mode::popup)
-        placePopover();
+    anchorPopover();
     m_dashboard->prepareToShow();
     m_popover->show();
     m_popover->raise();
     m_popover->activateWindow();
     QTimer::singleShot(refreshAfterShowingMs, this,
                        [this] { m_scheduler->trigger(RefreshTrigger::popoverOpened); });
+}
+
+// The popover's size for the screen of the tray icon (or the pointer), and the popup's place at it.
+void AppDelegate::anchorPopover() {
+    const std::optional<QRect> tray = m_statusItem ? m_statusItem->geometry() : std::nullopt;
+    m_anchor = tray.value_or(QRect(QCursor::pos(), QSize(1, 1)));
+    m_popover->setAnchor(tray);
+    m_popover->resize(PopoverSizing::initialSize(*m_environment.defaults, availableGeometry()));
+    if (m_popover->mode() == PopoverWindow::Mode::popup)
+        placePopover();
 }
 
 void AppDelegate::setPopoverMode() {
@@ -474,7 +482,7 @@ std::optional<QRect> AppDelegate::availableGeometry() const {
         screen = QGuiApplication::screenAt(m_anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    return screen ? std::optional<QRect>(screen->availableGeometry()) : std::nullopt;
+    return screen ? std::optional<QRect>(x11AvailableGeometry(*screen)) : std::nullopt;
 }
 
 void AppDelegate::placePopover() {

@@ -162,6 +162,7 @@ private:
     void statusItemClicked(TrayClickFilter::Click click);
     void showPopover();
     void setPopoverMode();
+    void anchorPopover();
     void placePopover();
     std::optional<QRect> availableGeometry() const;
     void resizePopover(QSizeF delta);

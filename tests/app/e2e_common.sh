@@ -116,14 +116,15 @@ bus_name_owned() {
 }
 
 # Xvfb on the first free display from :70 (or from NIMBRA_E2E_FIRST_DISPLAY, where others share the machine's
-# displays), exported as DISPLAY.
+# displays), exported as DISPLAY; its screen 1280x800, or WxH in $1, with Xvfb's options after it.
 start_xvfb() {
-    local n
+    local n size=${1:-1280x800}
+    (($# > 0)) && shift
     for n in $(seq "${NIMBRA_E2E_FIRST_DISPLAY:-70}" 99); do
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] || break
     done
     export DISPLAY=:$n
-    Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    Xvfb "$DISPLAY" -screen 0 "${size}x24" -nolisten tcp "$@" >"$WORK/xvfb.log" 2>&1 &
     PIDS+=($!)
     wait_for 100 xdotool getdisplaygeometry || fail "Xvfb did not start on $DISPLAY"
 }

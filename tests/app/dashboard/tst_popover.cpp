@@ -1,10 +1,11 @@
-// The popover's size, place and edge, the resize handle's deltas, and the window that stands in for an
-// absent tray.
+// The popover's size, place and edge, the room the panels leave it, the resize handle's deltas, and the
+// window that stands in for an absent tray.
 #include "DashboardResizeHandle.h"
 #include "PopoverSizing.h"
 #include "PopoverWindow.h"
 #include "TrayAbsence.h"
 #include "UserDefaults.h"
+#include "WorkArea.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -79,6 +80,9 @@ private Q_SLOTS:
             << QRect(700, 40, 1, 1) << screen << QPoint(505, 41);
         QTest::newRow("pointer in the middle of the screen")
             << QRect(700, 300, 1, 1) << belowTopBar << QPoint(505, 190);
+        // A panel's click point lies inside the bar, outside the area: still flush below it.
+        QTest::newRow("click point inside a top bar")
+            << QRect(700, 9, 1, 1) << belowTopBar << QPoint(505, 32);
     }
     void placement() {
         QFETCH(QRect, anchor);
@@ -86,6 +90,43 @@ private Q_SLOTS:
         const QPoint p = PopoverSizing::placement(anchor, QSize(390, 610), area, QRect(0, 0, 1280, 800));
         QTEST(p, "topLeft");
         QVERIFY(area.contains(QRect(p, QSize(390, 610))));
+    }
+
+    // One X screen of 3840x1200: a 1920x1200 monitor on the left, a 1920x1080 one on the right (at 1.5 in
+    // Qt's coordinates), its panel 29 pixels high. EWMH measures struts from the root window's edges.
+    void workArea_data() {
+        using Values = QList<quint32>;
+        QTest::addColumn<Values>("strut");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QRect>("area");
+        const QRect left(0, 0, 1920, 1200);
+        const QRect right(1920, 0, 1920, 1080);
+        const QRect rightScaled(1920, 0, 1280, 720);
+        const Values topRight{0, 0, 29, 0, 0, 0, 0, 0, 1920, 3839, 0, 0};
+        const Values bottomRight{0, 0, 0, 149, 0, 0, 0, 0, 0, 0, 1920, 3839};
+        QTest::newRow("top panel") << topRight << right << 1.0 << QRect(1920, 29, 1920, 1051);
+        QTest::newRow("bottom panel above the taller monitor's foot")
+            << bottomRight << right << 1.0 << QRect(1920, 0, 1920, 1051);
+        QTest::newRow("the other monitor stays whole") << topRight << left << 1.0 << left;
+        // 29 / 1.5 lies between 19 and 20: 19 maps back to 28.5, which rounds to the panel's foot.
+        QTest::newRow("top panel at 1.5") << topRight << rightScaled << 1.5 << QRect(1920, 19, 1280, 701);
+        QTest::newRow("bottom panel at 1.5")
+            << bottomRight << rightScaled << 1.5 << QRect(1920, 0, 1280, 700);
+        QTest::newRow("whole-edge strut") << Values{0, 0, 29, 0} << left << 1.0 << QRect(0, 29, 1920, 1171);
+        QTest::newRow("dock on the right edge")
+            << Values{0, 64, 0, 0, 0, 0, 100, 700, 0, 0, 0, 0} << right << 1.0 << QRect(1920, 0, 1856, 1080);
+        QTest::newRow("stretch off the screen")
+            << Values{0, 0, 29, 0, 0, 0, 0, 0, 5000, 6000, 0, 0} << right << 1.0 << right;
+        QTest::newRow("neither length") << Values{0, 0, 29} << right << 1.0 << right;
+    }
+    void workArea() {
+        QFETCH(QList<quint32>, strut);
+        QFETCH(QRect, screen);
+        QFETCH(qreal, ratio);
+        const QRect native(screen.topLeft(), screen.size() * ratio);
+        const auto struts = WorkArea::struts(strut, QSize(3840, 1200));
+        QTEST(WorkArea::inScreenCoordinates(WorkArea::freeArea(native, struts), screen, ratio), "area");
     }
 
     // The lock screen and a shell restart take the tray away for a moment; a panel that ended, for good.
