@@ -321,7 +321,8 @@ def check_selector(nodes, title):
         if not labelled(n, title) or n.obj.getRole() == pyatspi.ROLE_LABEL:
             continue
         if n.obj.getRole() == pyatspi.ROLE_COMBO_BOX:
-            value = text_of(n.obj) or n.description or next(
+            # Qt names a combo box labelled by its form's label with its current text.
+            value = n.name.replace(title, "") or text_of(n.obj) or n.description or next(
                 (d.name for d in walk(n.obj)[1:] if has(d.obj, pyatspi.STATE_SELECTED) and d.name), "")
             if value.strip():
                 return
