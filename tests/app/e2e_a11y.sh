@@ -68,8 +68,15 @@ start_session() {
     done
 
     # Orca speaks to no one (it may not start speech-dispatcher) and writes what it would say into its debug
-    # file. It writes that file line by line only to a terminal, so it gets script's.
-    SPEECHD_CMD=/bin/false script -qfec "orca --debug-file /dev/tty" "$OUTDIR/orca.debug" </dev/null >/dev/null 2>&1 &
+    # file. It writes that file line by line only to a terminal, so it gets script's. It will not start while
+    # any process of the user is named orca, another session's too (pgrep -u UID -x orca): it asks a pgrep of
+    # the check's own, which finds none, and runs under python3's name so that other sessions' Orcas start too.
+    mkdir -p "$WORK/bin"
+    printf '#!/bin/sh\nexit 1\n' >"$WORK/bin/pgrep"
+    chmod +x "$WORK/bin/pgrep"
+    rm -f "$OUTDIR/orca.debug"
+    PATH=$WORK/bin:$PATH SPEECHD_CMD=/bin/false script -qfec "$PYTHON $(command -v orca) --debug-file /dev/tty" \
+        "$OUTDIR/orca.debug" </dev/null >/dev/null 2>&1 &
     PIDS+=($!)
     wait_for 150 grep -q "SPEECH OUTPUT" "$OUTDIR/orca.debug" || fail "Orca did not start"
 
