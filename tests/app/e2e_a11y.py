@@ -268,6 +268,11 @@ def check_keyboard(app, max_tabs=60):
     pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
 
     cycle = stops[:-1] if len(stops) > 1 and stops[-1].path == stops[0].path else stops
+    # Read from the top: the one step back up is Tab's wrap from the last stop to the first.
+    placed = [i for i, n in enumerate(cycle) if n.path in place]
+    if placed:
+        top = min(placed, key=lambda i: (place[cycle[i].path][1], place[cycle[i].path][0]))
+        cycle = cycle[top:] + cycle[:top]
     print(f"{tabs[0]} tabs, {len(cycle)} stops:")
     for n in cycle:
         print(f"  {n}")
