@@ -17,7 +17,10 @@ import pyatspi
 from gi.repository import GLib
 
 # An icon's symbol name shown as text: "drop.fill", "chevron.down", "cloud.sun.rain".
-SYMBOL = re.compile(r"^[a-z0-9]+(\.[a-z0-9]+)+$|\.fill\b|\bchevron\.|\bdrop\.")
+SYMBOL = re.compile(r"^[a-z][a-z0-9]*(\.[a-z0-9]+)+$|\.fill\b|\bchevron\.|\bdrop\.")
+# A bare one, "wind", names a picture; words a person reads are capitalised or carry a number.
+BARE_SYMBOL = re.compile(r"^[a-z]+$")
+PICTURES = {pyatspi.ROLE_FILLER, pyatspi.ROLE_IMAGE, pyatspi.ROLE_ICON, pyatspi.ROLE_PANEL}
 TEMPERATURE = re.compile(r"-?\d+°")
 HOUR = re.compile(r"\b\d{1,2}(:\d\d)?\s?[AaPp]\.?[Mm]\b|\b\d{1,2}:\d\d\b")
 CONDITION = re.compile(r"clear|cloud|overcast|rain|drizzle|snow|sleet|hail|fog|mist|haze|thunder|storm|shower|sun",
@@ -141,6 +144,9 @@ def check_names(nodes):
     for n in nodes:
         if has(n.obj, pyatspi.STATE_FOCUSABLE) and n.showing() and not n.name.strip():
             fail("focusable object without a name", str(n))
+        if BARE_SYMBOL.match(n.name) and n.obj.getRole() in PICTURES:
+            fail("symbol name read as text", f"'{n.name}' on {n}")
+            continue
         for said in (n.name, text_of(n.obj), n.description):
             if SYMBOL.search(said.strip()):
                 fail("symbol name read as text", f"'{said}' on {n}")
