@@ -28,7 +28,7 @@ ATSPI_LAUNCHER=/usr/libexec/at-spi-bus-launcher
 
 # shellcheck source=SCRIPTDIR/e2e_common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
-require_tools "this check needs Xvfb, openbox, trayer, xdotool, wmctrl, ImageMagick, dbus, systemd (busctl), orca, script" \
+require_tools "this check needs Xvfb, openbox, trayer, xdotool, wmctrl, ImageMagick, dbus, busctl, orca, script" \
     Xvfb openbox trayer xdotool wmctrl import dbus-daemon busctl orca script "$PYTHON" "$ATSPI_LAUNCHER"
 if ! "$PYTHON" -c 'import pyatspi' 2>/dev/null; then
     echo "SKIP: python3-pyatspi is not installed (this check reads the tree with it)"
@@ -50,7 +50,8 @@ start_session() {
     start_bus
     use_private_xdg
     use_xcb
-    # The accessibility bus and Orca keep their settings in memory: nothing of the user's is read or written.
+    # The accessibility bus keeps its switch in GSettings, Orca its settings: in memory, as no dconf runs on the
+    # private bus (the switch would not stay on), and nothing of the user's is read or written.
     export GSETTINGS_BACKEND=memory
     openbox >"$WORK/wm.log" 2>&1 &
     PIDS+=($!)
