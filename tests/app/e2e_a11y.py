@@ -353,6 +353,8 @@ def check_selector(nodes, title):
 
 
 def list_windows(app):
+    """Qt 6.4 leaves windows of type Qt::Popup out of the application's children: a screen reader hears their
+    focus but cannot read them whole."""
     found = False
     for window in (app.getChildAtIndex(i) for i in range(app.childCount)):
         if window is None:
