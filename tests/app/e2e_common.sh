@@ -85,6 +85,16 @@ dashboard_window() {
 
 no_dashboard() { ! dashboard_window; }
 
+# The icon embedded in an XEmbed tray: nimbra's smallest visible window at most 64 pixels wide.
+tray_icon_window() {
+    local id best="" bestw=100000 w h
+    for id in $(xdotool search --onlyvisible --classname '^nimbra$' 2>/dev/null); do
+        read -r _ _ w h <<<"$(window_geometry "$id")"
+        if [[ -n $w && $w -le 64 && $h -le 64 && $w -lt $bestw ]]; then best=$id; bestw=$w; fi
+    done
+    [[ -n $best ]] && echo "$best"
+}
+
 # The item's sun in the screen's region X Y W H, as "X Y" in ICON; looked for over up to $FIND_ICON_TRIES
 # screenshots (50 by default), 0.2 s apart. Uses HELPER's warm-spot.
 find_icon() {

@@ -50,14 +50,6 @@ nimbra_window() {
 }
 dashboard_window() { nimbra_window 300; }
 settings_window() { nimbra_window 0 620x480; }
-tray_icon_window() {
-    local id w h
-    for id in $(xdotool search --onlyvisible --classname '^nimbra$' 2>/dev/null); do
-        read -r _ _ w h <<<"$(window_geometry "$id")"
-        if [[ -n $w && $w -le 64 && $h -le 64 ]]; then echo "$id"; return 0; fi
-    done
-    return 1
-}
 widget_windows() { xdotool search --onlyvisible --classname '^nimbra-widgets$' 2>/dev/null; }
 host_on_bus() { bus_name_owned com.tarnwick.Nimbra.Widgets; }
 host_pid() {

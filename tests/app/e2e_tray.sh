@@ -28,16 +28,6 @@ require_tools "the end-to-end check needs Xvfb, trayer, xdotool, ImageMagick, db
     Xvfb trayer xdotool import dbus-daemon
 e2e_begin nimbra-e2e
 
-# The smallest visible window of nimbra at most 64 pixels wide: the icon embedded in the tray.
-tray_icon_window() {
-    local id best="" bestw=100000 geo
-    for id in $(xdotool search --onlyvisible --classname '^nimbra$' 2>/dev/null); do
-        read -r _ _ w h <<<"$(window_geometry "$id")"
-        if [[ -n $w && $w -le 64 && $h -le 64 && $w -lt $bestw ]]; then best=$id; bestw=$w; fi
-    done
-    [[ -n $best ]] && echo "$best"
-}
-
 start_session() {
     start_xvfb
     start_bus
