@@ -6,8 +6,8 @@
 
 namespace nimbra {
 
-// A one-way "stop now" flag shared between whoever gives up on work and the work itself. Pending network replies
-// listen to cancelled() and abort.
+// A one-way "stop now" flag shared between whoever gives up on work and the work itself. Pending network
+// replies listen to cancelled() and abort.
 class Cancellation : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +29,8 @@ private:
 // Null means "never cancelled".
 using CancellationToken = std::shared_ptr<Cancellation>;
 
-inline CancellationToken makeCancellation() { return std::make_shared<Cancellation>(); }
+inline CancellationToken makeCancellation() {
+    return std::make_shared<Cancellation>();
+}
 
 } // namespace nimbra

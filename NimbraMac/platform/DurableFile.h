@@ -23,11 +23,17 @@ struct FileContents {
 FileContents readRegularFile(const QString& path, qint64 limit);
 
 // Replaces the file at `path` with `bytes` so that a reader, a crash or a power cut finds either the old file
-// or the whole new one, never an empty or partial one. The bytes go unbuffered to a temporary file beside it:
-// a buffered QSaveFile meets a full disk only while committing, and then still renames the short file into
-// place and reports success. The temporary file reaches the disk before it takes the old one's place, and
-// the folder after. Returns why the file could not be replaced; the old file is then untouched.
+// or the whole new one, never an empty or partial one. The bytes go unbuffered to a copy beside it, named
+// "<file name>.partial-" and six letters or digits: a buffered write meets a full disk only while committing,
+// and then still renames the short file into place and reports success. The copy reaches the disk before it
+// takes the old one's place, and the folder after. Returns why the file could not be replaced; the old file
+// is then untouched and the copy gone.
 std::optional<QString> replaceFileDurably(const QString& path, const QByteArray& bytes,
                                           QFileDevice::Permissions permissions);
+
+// Removes the copies that replacements of `path` left beside it when the process ended before their rename
+// (killed, or a power cut): regular files of that name alone, never another file. Only while nothing else
+// replaces `path`, since a replacement's own copy looks the same.
+void removeLeftoverCopies(const QString& path);
 
 } // namespace nimbra

@@ -4,8 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
-#include <QCoro/QCoroNetworkReply>
-
+#include <coroutine>
 #include <memory>
 
 namespace nimbra {
@@ -19,14 +18,6 @@ constexpr char kCancelledProperty[] = "nimbraCancelled";
 struct DeleteLater {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
-
-void abortOnPurpose(QNetworkReply* reply) {
-    reply->setProperty(kCancelledProperty, true);
-    // A reply that has reported its failure ends by itself; aborting it would report a second error, which Qt
-    // refuses with a warning.
-    if (reply->error() == QNetworkReply::NoError)
-        reply->abort();
-}
 
 HTTPResponse cancelledResponse() {
     HTTPResponse response;
@@ -95,16 +86,38 @@ HTTPResponse responseFrom(QNetworkReply& reply) {
     return response;
 }
 
+// Resumes the awaiting coroutine the moment `ended` is cancelled. QCoro's signal awaiter resumes a turn
+// later, which a session destroyed meanwhile would never give.
+struct UntilCancelled {
+    Cancellation* ended;
+
+    bool await_ready() const noexcept { return ended->isCancelled(); }
+    void await_suspend(std::coroutine_handle<> waiting) const {
+        QObject::connect(ended, &Cancellation::cancelled, ended, [waiting] { waiting.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
+
 // Static so the frame never refers to the session: a reply may finish while the session is being destroyed.
-QCoro::Task<HTTPResponse> awaitReply(QNetworkReply* rawReply, CancellationToken cancel) {
+// `stops` end the wait: the caller's cancellation and the session's abortAll().
+QCoro::Task<HTTPResponse> awaitReply(QNetworkReply* rawReply, QList<CancellationToken> stops) {
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(rawReply);
-    QMetaObject::Connection onCancel;
-    if (cancel)
-        onCancel = QObject::connect(cancel.get(), &Cancellation::cancelled, rawReply,
-                                    [rawReply] { abortOnPurpose(rawReply); });
+    // The reply's end or a stop, whichever comes first. A stop does not abort the reply: Qt's network thread
+    // may have posted its failure already, and an abort before that arrives makes two errors, which Qt
+    // refuses with a warning. Deleting the reply (after this frame) drops what it posted and ends the
+    // request. The flag is the reply's child, so it outlives the signal that resumes this frame.
+    auto* ended = new Cancellation;
+    ended->setParent(rawReply);
+    QObject::connect(rawReply, &QNetworkReply::finished, ended, &Cancellation::cancel);
+    for (const CancellationToken& stop : std::as_const(stops)) {
+        if (stop)
+            QObject::connect(stop.get(), &Cancellation::cancelled, ended, [rawReply, ended] {
+                rawReply->setProperty(kCancelledProperty, true);
+                ended->cancel();
+            });
+    }
     if (!reply->isFinished())
-        co_await reply.get();
-    QObject::disconnect(onCancel);
+        co_await UntilCancelled{ended};
     co_return responseFrom(*reply);
 }
 
@@ -147,7 +160,7 @@ QCoro::Task<HTTPResponse> HTTPSession::get(QNetworkRequest request, Cancellation
     if (cancel && cancel->isCancelled())
         return readyResponse(cancelledResponse());
     prepare(request, timeout);
-    return awaitReply(networkAccessManager()->get(request), std::move(cancel));
+    return awaitReply(networkAccessManager()->get(request), {std::move(cancel), m_stopAll});
 }
 
 QCoro::Task<HTTPResponse> HTTPSession::post(QNetworkRequest request, QByteArray body,
@@ -155,17 +168,12 @@ QCoro::Task<HTTPResponse> HTTPSession::post(QNetworkRequest request, QByteArray 
     if (cancel && cancel->isCancelled())
         return readyResponse(cancelledResponse());
     prepare(request, timeout);
-    return awaitReply(networkAccessManager()->post(request, body), std::move(cancel));
+    return awaitReply(networkAccessManager()->post(request, body), {std::move(cancel), m_stopAll});
 }
 
 void HTTPSession::abortAll() {
-    if (!m_manager)
-        return;
-    const auto replies = m_manager->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
-    for (QNetworkReply* reply : replies) {
-        if (!reply->isFinished())
-            abortOnPurpose(reply);
-    }
+    // Requests made from now on are not stopped by this call.
+    std::exchange(m_stopAll, makeCancellation())->cancel();
 }
 
 } // namespace nimbra

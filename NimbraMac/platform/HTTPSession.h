@@ -33,10 +33,10 @@ struct HTTPResponse {
 };
 
 // Awaitable HTTP over QNetworkAccessManager. Every request has a transfer time-out (no bytes for that long
-// ends it): the given one, at most and by default 60 s. A cancellation token aborts the request; a token that
-// is already cancelled sends nothing. Qt chooses Accept-Encoding itself and decompresses gzip and deflate
-// bodies, so callers must not set that header. Replies finish (and their coroutines end) when the session is
-// destroyed.
+// ends it): the given one, at most and by default 60 s. A cancellation token ends the request at once (its
+// answer is "cancelled"; the connection goes with the reply); a token that is already cancelled sends
+// nothing. Qt chooses Accept-Encoding itself and decompresses gzip and deflate bodies, so callers must not
+// set that header. Replies finish (and their coroutines end) when the session is destroyed.
 class HTTPSession : public QObject {
     Q_OBJECT
 public:
@@ -49,13 +49,15 @@ public:
                                   std::chrono::milliseconds timeout = defaultTimeout);
     QCoro::Task<HTTPResponse> post(QNetworkRequest request, QByteArray body, CancellationToken cancel = {},
                                    std::chrono::milliseconds timeout = defaultTimeout);
-    // Aborts every reply still pending.
+    // Ends every request still pending, as its cancellation would.
     void abortAll();
 
     QNetworkAccessManager* networkAccessManager() const;
 
 private:
     mutable QNetworkAccessManager* m_manager = nullptr;
+    // Cancelled by abortAll(), then replaced.
+    CancellationToken m_stopAll = makeCancellation();
 };
 
 } // namespace nimbra

@@ -200,6 +200,10 @@ bool UbiquitousKeyValueStoreFile::setData(const QByteArray& value, const QString
     return true;
 }
 
+void UbiquitousKeyValueStoreFile::removeLeftovers() {
+    removeLeftoverCopies(m_filePath);
+}
+
 std::optional<QByteArray> UbiquitousKeyValueStoreInMemory::data(const QString& key) const {
     const auto it = m_entries.constFind(key);
     if (it == m_entries.constEnd())

@@ -23,6 +23,8 @@ public:
     virtual bool setData(const QByteArray& value, const QString& key) = 0;
     // Asks the store to exchange its values with the other machines soon.
     virtual bool synchronize() = 0;
+    // Removes what writes killed midway left behind; only while nothing writes.
+    virtual void removeLeftovers() {}
 
     // The file store at its per-user location.
     static std::shared_ptr<UbiquitousKeyValueStore> makeDefault();
@@ -50,6 +52,9 @@ public:
     std::optional<QByteArray> data(const QString& key) const override;
     bool setData(const QByteArray& value, const QString& key) override;
     bool synchronize() override { return true; }
+    // The copies of the file that writes killed before their rename left in the sync folder, which a sync
+    // tool would otherwise carry to the other machines.
+    void removeLeftovers() override;
 
 private:
     // What a look at the file (no read) tells: enough to notice that another program replaced it.

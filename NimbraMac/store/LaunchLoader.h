@@ -109,6 +109,9 @@ public:
     void noteProviderListStored(const QUuid& id) { m_storedProviderLists.insert(id); }
     // A placeholder stands in only until the file's own entry for the place has loaded, if it has one.
     void noteStandIn(const QUuid& id);
+    // The user selected a place: it wins over the selection of the places the worker brings.
+    void noteSelected(const QUuid& id) { m_selected = id; }
+    const std::optional<QUuid>& selectedMeanwhile() const { return m_selected; }
     void noteSaveAsked() { m_saveAsked = true; }
     // A save was asked for meanwhile: the state differs from the file's.
     bool saveAsked() const { return m_saveAsked; }
@@ -145,6 +148,8 @@ private:
     QSet<QUuid> m_storedProviderLists;
     // Places given a placeholder meanwhile; the file's entry replaces it.
     QSet<QUuid> m_standIns;
+    // The place the user selected last meanwhile.
+    std::optional<QUuid> m_selected;
     bool m_saveAsked = false;
     bool m_taken = false;
     bool m_finished = false;

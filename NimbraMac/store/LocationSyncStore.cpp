@@ -60,6 +60,11 @@ bool LocationSyncStore::saveEncoded(const QByteArray& bytes) const {
     return true;
 }
 
+void LocationSyncStore::removeLeftovers() const {
+    if (m_store)
+        m_store->removeLeftovers();
+}
+
 CachedWeatherPayload LocationSyncStore::merge(const CachedWeatherPayload& local,
                                               const std::optional<CachedWeatherPayload>& remote,
                                               const QLocale& locale) {

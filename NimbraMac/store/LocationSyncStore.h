@@ -28,6 +28,8 @@ public:
     bool save(const CachedWeatherPayload& payload) const;
     // Stores bytes that the snapshot encoder produced, so a persist encodes once for the file and the mirror.
     bool saveEncoded(const QByteArray& bytes) const;
+    // Removes what writes of the copy killed midway left; only while nothing writes it.
+    void removeLeftovers() const;
 
     // Brings the remote places into the local snapshot: places united by id (the later `updatedAt` wins, an
     // equal date keeps the local one), current-location entry first and the rest ordered by name as a file

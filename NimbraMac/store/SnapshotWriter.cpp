@@ -94,6 +94,11 @@ bool SnapshotWriter::passedOn(const Job& job) {
 }
 
 void SnapshotWriter::run() {
+    // Before this process writes anything (and one process writes at a time, the session bus sees to that):
+    // a copy beside the file or the mirror now is one a killed save left.
+    m_cache->removeLeftoverCopies();
+    if (m_mirror)
+        m_mirror->removeLeftovers();
     for (;;) {
         Job job;
         {

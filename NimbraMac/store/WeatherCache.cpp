@@ -172,7 +172,7 @@ std::optional<WeatherCacheError> WeatherCache::write(const QByteArray& bytes) co
             WeatherCacheError::Code::folderUnavailable,
             QCoreApplication::translate("WeatherCache",
                                         "No per-user data folder is available for the weather snapshot.")};
-    // QSaveFile reports only "Unknown error" for a missing folder, so it is made first.
+    // A missing folder is made first, so that one that cannot be is reported as such.
     if (const auto problem = createFolder(QFileInfo(m_filePath).absolutePath()))
         return WeatherCacheError{WeatherCacheError::Code::folderUnavailable, *problem};
 
@@ -184,6 +184,10 @@ std::optional<WeatherCacheError> WeatherCache::write(const QByteArray& bytes) co
             QCoreApplication::translate("WeatherCache", "Could not save the weather snapshot to %1: %2")
                 .arg(m_filePath, *reason)};
     return std::nullopt;
+}
+
+void WeatherCache::removeLeftoverCopies() const {
+    nimbra::removeLeftoverCopies(m_filePath);
 }
 
 Coded<QString> WeatherCache::setAsideUnreadableFile(const QDateTime& now) const {

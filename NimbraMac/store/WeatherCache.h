@@ -106,6 +106,9 @@ public:
     // log). On any failure the previous file stays as it was.
     virtual std::optional<WeatherCacheError> writeEncoded(const QByteArray& bytes,
                                                           qsizetype forecastsWritten) const;
+    // Removes the copies that saves killed before their rename left beside the file (some 60 MB each at 190
+    // places). Only while no save of the file runs.
+    void removeLeftoverCopies() const;
     // The error of a snapshot that has no JSON form, for `reason`.
     static WeatherCacheError encodingError(const QString& reason);
 

@@ -144,13 +144,7 @@ void WeatherStore::takeInWholeFile(const LaunchStart& start, const LaunchLoader&
         *current = *standIn;
     for (const LocationDeletion& deletion : meanwhile.deletedLocations)
         m_deletedLocations.append(deletion);
-    // Settings the user changed meanwhile are theirs, but for the selection (of the stand-in place then);
-    // the file's otherwise.
-    if (meanwhile.settings != m_settingsBeforeFile) {
-        const std::optional<QUuid> selected = m_settings.menuBarLocationID;
-        m_settings = meanwhile.settings;
-        m_settings.menuBarLocationID = selected;
-    }
+    keepSettingsChangedMeanwhile(meanwhile.settings, load.selectedMeanwhile());
     const CachedWeatherPayload& file = start.reading.payload;
     adoptLaunchTables(launchTables(start.moves.applied({file.forecasts, file.providerForecasts})));
     // Places added meanwhile follow the file's (the current location is the file's), tidied as at launch.
@@ -173,6 +167,21 @@ void WeatherStore::takeInWholeFile(const LaunchStart& start, const LaunchLoader&
         m_settings.menuBarLocationID = m_locations.first().id;
     adoptLaunchTables(load.overlaid({m_forecasts, m_providerForecasts},
                                     {meanwhile.forecasts, meanwhile.providerForecasts}, idsOf(m_locations)));
+}
+
+void WeatherStore::keepSettingsChangedMeanwhile(const WeatherSettings& meanwhile,
+                                                std::optional<QUuid> selected) {
+    // A new selection alone leaves the file's other settings as they are.
+    WeatherSettings changed = meanwhile;
+    changed.menuBarLocationID = m_settingsBeforeFile.menuBarLocationID;
+    if (changed != m_settingsBeforeFile) {
+        changed.menuBarLocationID = m_settings.menuBarLocationID;
+        m_settings = changed;
+    }
+    // The place the user selected, while still the selected one, wins over the file's selection. (The
+    // stand-in's id is not listed beside the file's own current location, which then takes its place.)
+    if (selected && selected == meanwhile.menuBarLocationID)
+        m_settings.menuBarLocationID = selected;
 }
 
 void WeatherStore::finishLaunchLoad() {
@@ -603,6 +612,8 @@ void WeatherStore::select(const WeatherLocation& location) {
     if (!isListed(location.id))
         return;
     setSelection(location.id);
+    if (m_launchLoad)
+        m_launchLoad->noteSelected(location.id);
     persist();
     ensureForecastEntry(location);
 }

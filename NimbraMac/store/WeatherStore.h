@@ -285,6 +285,9 @@ private:
     // What the worker made of such a file, with the places added, entries stored and settings changed
     // meanwhile kept. Within finishLaunchLoad().
     void takeInWholeFile(const LaunchStart& start, const LaunchLoader& load);
+    // Within takeInWholeFile(): the settings the user changed meanwhile, over the file's, and the place
+    // they selected meanwhile (`selected`) while it is still selected.
+    void keepSettingsChangedMeanwhile(const WeatherSettings& meanwhile, std::optional<QUuid> selected);
     // Takes in what the worker read (waiting for it), keeping what changed meanwhile, and saves.
     void finishLaunchLoad();
     // The mirror's places merged in and tidied as at launch, when they change anything. Within

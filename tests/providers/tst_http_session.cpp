@@ -7,7 +7,9 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 using namespace nimbra;
@@ -173,6 +175,25 @@ private Q_SLOTS:
         connect(replies.first(), &QNetworkReply::errorOccurred, group.get(), &Cancellation::cancel);
         const auto response = runTask(std::move(sibling), 5s);
         QVERIFY(response && response->cancelled);
+
+        // Stopped after Qt's network thread has read a 401 and posted it to the reply (the sleep gives it the
+        // time), before this thread has taken it in; the posted failure must then find no error of ours.
+        QTcpServer refusing;
+        QVERIFY(refusing.listen(QHostAddress::LocalHost));
+        url.setPort(refusing.serverPort());
+        auto refusedGroup = makeCancellation();
+        auto refused = m_session->get(QNetworkRequest(url), refusedGroup);
+        QVERIFY(refusing.waitForNewConnection(5000));
+        QTcpSocket* socket = refusing.nextPendingConnection();
+        QVERIFY(socket->waitForReadyRead(5000));
+        socket->write("HTTP/1.1 401 Unauthorized\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
+                      "Connection: close\r\n\r\n{}");
+        QVERIFY(socket->waitForBytesWritten(5000));
+        QThread::msleep(300);
+        refusedGroup->cancel();
+        const auto refusal = runTask(std::move(refused), 5s);
+        QVERIFY(refusal && refusal->cancelled);
+        QTest::qWait(50);
     }
 
     // A session destroyed with replies in flight still ends their coroutines (no frame is left suspended).

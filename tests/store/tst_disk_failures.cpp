@@ -268,6 +268,36 @@ private Q_SLOTS:
         QVERIFY(!restarted->saveError());
     }
 
+    // A save killed before its rename leaves its copy beside the file (some 60 MB at 190 places; in the sync
+    // folder one a sync tool would carry to the other computers): the next start removes such copies, and
+    // no other file.
+    void aKilledSavesCopyGoesAtTheNextStart_data() { addWriterRows(); }
+    void aKilledSavesCopyGoesAtTheNextStart() {
+        QFETCH(Writer, writer);
+        StoreHarness harness;
+        const QString mirrorFile = harness.dir->filePath(QStringLiteral("Sync/mirror.json"));
+        const QFileInfo file(writer == Writer::snapshot ? harness.file : mirrorFile);
+        const QString name = file.fileName();
+        const QStringList copies = {name + ".partial-a1B2c3", name + ".partial-ZZZZZZ"};
+        const QStringList others = {name,
+                                    name + ".partial-a1B2c",
+                                    name + ".partial-a1B2c3d",
+                                    name + ".partial-a1B2-3",
+                                    name + ".unreadable-20250310T120000Z",
+                                    name + ".backup",
+                                    QStringLiteral("other.json.partial-a1B2c3")};
+        QVERIFY(QDir().mkpath(file.absolutePath()));
+        for (const QString& entry : copies + others) {
+            QFile planted(file.dir().filePath(entry));
+            QVERIFY(planted.open(QIODevice::WriteOnly) && planted.write(QByteArray(4096, 'x')) == 4096);
+        }
+
+        storeOver(harness, mirrorFile).reset();
+        QStringList expected = others;
+        expected.sort();
+        QCOMPARE(file.dir().entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    }
+
     // Kills at random moments while places are deleted one by one: every place the snapshot file lacks after
     // the kill (a deletion that returned, or one killed between the snapshot and the mirror write) is still
     // gone at the next start. NIMBRA_DELETION_TRIALS sets the number of trials.

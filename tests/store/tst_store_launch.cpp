@@ -97,6 +97,11 @@ QHash<QUuid, QByteArray> entriesIn(const QByteArray& bytes, QByteArrayView table
 
 enum class QuitChange { none, setting, places };
 
+// What a launch that brings its places from the worker starts from.
+enum class LaunchFrom { noSnapshot, fileDecodedWhole };
+// What follows a place added before they come in.
+enum class AfterAdding { nothing, refreshedFourteenMinutesAgo, currentLocationResolved };
+
 // What a change-signal row does: the first three are the launch's own, the rest come after it.
 enum class StoreChange {
     tablesLand,
@@ -119,6 +124,8 @@ enum class StoreChange {
 } // namespace
 
 Q_DECLARE_METATYPE(QuitChange)
+Q_DECLARE_METATYPE(LaunchFrom)
+Q_DECLARE_METATYPE(AfterAdding)
 Q_DECLARE_METATYPE(StoreChange)
 
 class StoreLaunchTest : public QObject {
@@ -128,6 +135,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_file;
     std::shared_ptr<UbiquitousKeyValueStoreInMemory> m_mirror;
+    std::shared_ptr<ManualClock> m_clock;
+    std::shared_ptr<CurrentLocationService> m_location;
 
     // The store as its constructor leaves it: the worker's part may not have come in yet.
     std::unique_ptr<WeatherStore> launch(bool fixtures = false,
@@ -135,15 +144,13 @@ private:
                                          std::shared_ptr<SnapshotReadAhead> readAhead = nullptr) {
         auto credentials = std::make_shared<WeatherProviderCredentialStore>(
             std::make_shared<InMemoryUserDefaults>(), std::make_shared<InMemoryKeychain>());
-        WeatherStoreEnvironment environment{std::make_shared<ManualClock>(kNoon.addDays(1)),
-                                            std::make_shared<WidgetCenterRecorder>(),
+        WeatherStoreEnvironment environment{m_clock, std::make_shared<WidgetCenterRecorder>(),
                                             std::chrono::milliseconds(0)};
         environment.useFixtures = fixtures;
         environment.launchReading = std::move(readAhead);
         return std::make_unique<WeatherStore>(std::make_shared<WeatherCache>(m_file),
                                               std::make_shared<LocationSyncStore>(mirror ? mirror : m_mirror),
-                                              std::make_shared<LocationServicesOff>(), credentials,
-                                              environment);
+                                              m_location, credentials, environment);
     }
 
     void writeFile(const QByteArray& bytes) {
@@ -160,6 +167,8 @@ private Q_SLOTS:
         m_file = AppGroupContainer(m_dir->filePath(QStringLiteral("group")))
                      .filePath(QStringLiteral("Nimbra/weather-widget-cache-v3.json"));
         m_mirror = std::make_shared<UbiquitousKeyValueStoreInMemory>();
+        m_clock = std::make_shared<ManualClock>(kNoon.addDays(1));
+        m_location = std::make_shared<LocationServicesOff>();
     }
 
     // Whether the tables come from the worker or were decoded with the rest, the store starts with the same
@@ -237,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(namesOf(whole->locations()),
                  (QStringList{"Leeds", "Place 2", "Place 3", "Place 4", "Place 5", "Bergen"}));
         QCOMPARE(whole->settings().showAlerts, !saved.settings.showAlerts);
-        QCOMPARE(whole->settings().menuBarLocationID, saved.settings.menuBarLocationID);
+        QCOMPARE(whole->settings().menuBarLocationID, idFor(20));
         QCOMPARE(whole->forecasts().value(idFor(4)), saved.forecasts.value(idFor(4)));
         QCOMPARE(onDisk(), stateOf(*whole));
     }
@@ -273,6 +282,60 @@ private Q_SLOTS:
         QCOMPARE(id, *saved.settings.menuBarLocationID);
         QTRY_VERIFY(whole->forecasts().value(id) != saved.forecasts.value(id));
         QVERIFY(whole->forecasts().value(id).providerCount > 0);
+    }
+
+    void aPlaceSelectedBeforeThePlacesComeInStaysSelected_data() {
+        QTest::addColumn<LaunchFrom>("from");
+        QTest::addColumn<AfterAdding>("after");
+        const std::pair<LaunchFrom, const char*> starts[] = {
+            {LaunchFrom::noSnapshot, "no snapshot"}, {LaunchFrom::fileDecodedWhole, "a file decoded whole"}};
+        for (const auto& [from, name] : starts) {
+            QTest::addRow("%s", name) << from << AfterAdding::nothing;
+            QTest::addRow("%s, its forecast not due yet", name)
+                << from << AfterAdding::refreshedFourteenMinutesAgo;
+            QTest::addRow("%s, the current location resolved", name)
+                << from << AfterAdding::currentLocationResolved;
+        }
+    }
+
+    // A place added (and so selected) while the worker still brings the launch's places stays selected
+    // when they come in, and is what the store writes: the file's (or the mirror's) selection is not the
+    // user's choice. Its fresh forecast is not due, and a fix of the current place does not move the
+    // selection to it.
+    void aPlaceSelectedBeforeThePlacesComeInStaysSelected() {
+        QFETCH(LaunchFrom, from);
+        QFETCH(AfterAdding, after);
+        CachedWeatherPayload saved = payloadWith(3);
+        saved.settings.refreshIntervalMinutes = 60;
+        if (from == LaunchFrom::fileDecodedWhole) {
+            writeFile(notOutlined(*saved.encoded()));
+            QVERIFY(LocationSyncStore(m_mirror).save(saved));
+        }
+        auto location = std::make_shared<ScriptedCurrentLocationService>();
+        location->answer = ScriptedCurrentLocationService::found(QStringLiteral("Leeds"), 53.81, -1.56);
+        m_location = location;
+        const auto store = launch(true);
+        const WeatherLocation bergen = place(20, QStringLiteral("Bergen"), 60.4, 5.3);
+        store->addLocation(bergen);
+        QCOMPARE(store->selectedLocation()->id, bergen.id);
+
+        if (after == AfterAdding::refreshedFourteenMinutesAgo) {
+            store->updateSettings([](WeatherSettings& s) { s.refreshIntervalMinutes = 15; });
+            QVERIFY(run(store->refresh(bergen)));
+            m_clock->advance(14 * 60);
+            QVERIFY(!store->selectedForecastNeedsRefresh());
+        }
+        if (after == AfterAdding::currentLocationResolved)
+            QVERIFY(run(store->resolveCurrentLocation()));
+        QTRY_VERIFY(store->hasLoadedForecasts());
+        QCOMPARE(store->selectedLocation()->id, bergen.id);
+        // The file's other settings stay unless one was changed meanwhile.
+        const int interval = from == LaunchFrom::noSnapshot ? WeatherSettings().refreshIntervalMinutes : 60;
+        QCOMPARE(store->settings().refreshIntervalMinutes,
+                 after == AfterAdding::refreshedFourteenMinutesAgo ? 15 : interval);
+        store->flushSaves();
+        QCOMPARE(onDisk().settings.menuBarLocationID, bergen.id);
+        QCOMPARE(LocationSyncStore(m_mirror).loadPlaces()->settings.menuBarLocationID, bergen.id);
     }
 
     // After a close the file's forecasts never come in: a refresh waiting for them ends when the store goes.
