@@ -74,6 +74,16 @@ struct DashboardRig {
     }
 };
 
+// The objects under root that take the focus and have no name to a screen reader.
+QStringList unnamedFocusable(QAccessibleInterface* root) {
+    QStringList unnamed;
+    if (root->state().focusable && root->text(QAccessible::Name).isEmpty())
+        unnamed << QString::fromLatin1(root->object()->metaObject()->className());
+    for (int i = 0; i < root->childCount(); ++i)
+        unnamed += unnamedFocusable(root->child(i));
+    return unnamed;
+}
+
 AppEnvironment testEnvironment(const StoreHarness& harness) {
     AppEnvironment environment;
     environment.defaults = std::make_shared<InMemoryUserDefaults>();
@@ -141,6 +151,8 @@ private Q_SLOTS:
         QVERIFY(hero);
         QCOMPARE(view.focusWidget(), hero);
         QCOMPARE(view.accessibleDescription(), hero->model().accessibilityLabel);
+        const QStringList unnamed = unnamedFocusable(QAccessible::queryAccessibleInterface(&view));
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
     }
 
     void sectionsFollowTheStoreAndKeepTheirState() {
@@ -547,7 +559,8 @@ private Q_SLOTS:
         QSignalSpy settings(&delegate, &AppDelegate::settingsRequested);
         delegate.togglePopover();
         QVERIFY(QTest::qWaitForWindowExposed(delegate.popover()));
-        delegate.dashboard()->settingsButton()->click();
+        // Return presses it as a click does.
+        QTest::keyClick(delegate.dashboard()->settingsButton(), Qt::Key_Return);
         QCOMPARE(settings.count(), 1);
         QVERIFY(delegate.settingsWindow());
         QTRY_VERIFY(delegate.settingsWindow()->isVisible());
