@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace nimbra {
 namespace {
@@ -84,28 +85,37 @@ bool AccessiblePopup::isListed(const QObject* widget) {
 }
 
 bool AccessiblePopup::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &m_popup && m_popup.windowType() == Qt::Popup) {
-        // After the showing has opened the popup and given its focus widget the focus.
-        if (event->type() == QEvent::Show)
-            QTimer::singleShot(0, this, &AccessiblePopup::announceActivation);
-        else if (event->type() == QEvent::Hide)
-            announceActivation();
+    if (m_popup.windowType() != Qt::Popup)
+        return QObject::eventFilter(watched, event);
+    if (watched == &m_popup && event->type() == QEvent::Show) {
+        // Its native window is made anew when the popover changes between popup and window.
+        if (QWindow* window = m_popup.windowHandle())
+            window->installEventFilter(this);
+    } else if (watched == &m_popup && event->type() == QEvent::Hide) {
+        // Nothing else announces that a popup is no longer active.
+        announceInactive();
+    } else if (watched == m_popup.windowHandle() && event->type() == QEvent::FocusIn) {
+        // Qt announces the activation as the window takes the keyboard, after the popup's control took the
+        // focus: said again after it, the control comes after the window as in any window.
+        QTimer::singleShot(0, this, &AccessiblePopup::announceFocus);
     }
     return QObject::eventFilter(watched, event);
 }
 
-void AccessiblePopup::announceActivation() {
-    // The event carries which state changed; whether it is now on is read from the window.
+void AccessiblePopup::announceInactive() {
+    // The event names the state that changed; its new value is read from the window, hidden now.
     QAccessible::State changed;
     changed.active = true;
-    QAccessibleStateChangeEvent activation(&m_popup, changed);
-    QAccessible::updateAccessibility(&activation);
-    if (!m_popup.isVisible())
+    QAccessibleStateChangeEvent deactivation(&m_popup, changed);
+    QAccessible::updateAccessibility(&deactivation);
+}
+
+void AccessiblePopup::announceFocus() {
+    QWidget* focused = m_popup.focusWidget();
+    if (!m_popup.isVisible() || !focused)
         return;
-    if (QWidget* focused = m_popup.focusWidget()) {
-        QAccessibleEvent focus(focused, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-    }
+    QAccessibleEvent focus(focused, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
 }
 
 } // namespace nimbra

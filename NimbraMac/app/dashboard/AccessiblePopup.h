@@ -7,10 +7,11 @@ class QWidget;
 namespace nimbra {
 
 // Makes a popup window a window to assistive technology. Qt lists an application's windows to a screen
-// reader without its popups (menus announce themselves), and a popup is never activated by the window
-// system: while the dashboard's popup was open a screen reader found no window of the application and heard
-// nothing. A popup listed here is among the application's windows while it is shown, in the window role,
-// and announces its activation and its focused control as it opens. Kept as a child of the popup.
+// reader without its popups (menus announce themselves) and announces a window's activation only for the
+// window role, which a plain widget has not: while the dashboard's popup was open a screen reader found no
+// window of the application and heard nothing. A popup listed here is among the application's windows while
+// it is shown, in the window role; once activated it announces its focused control again (it took the focus
+// before the activation), and it announces its closing. Kept as a child of the popup.
 class AccessiblePopup : public QObject {
     Q_OBJECT
 public:
@@ -22,7 +23,8 @@ protected:
 
 private:
     explicit AccessiblePopup(QWidget& popup);
-    void announceActivation();
+    void announceInactive();
+    void announceFocus();
 
     QWidget& m_popup;
 };
