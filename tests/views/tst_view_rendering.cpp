@@ -3,6 +3,7 @@
 
 #include "DashboardPreview.h"
 #include "FitLabel.h"
+#include "FocusRingPixels.h"
 #include "HorizontalScrollArea.h"
 #include "SymbolImage.h"
 #include "SymbolView.h"
@@ -107,23 +108,6 @@ QList<QAccessibleInterface*> accessibleTree(QAccessibleInterface* root) {
 
 QAccessibleInterface* accessible(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
-}
-
-// Pixels of the palette's highlight, the focus ring's colour.
-int ringPixels(QWidget* widget) {
-    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    const QColor accent = widget->palette().color(QPalette::Highlight);
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (qAbs(c.red() - accent.red()) + qAbs(c.green() - accent.green()) +
-                    qAbs(c.blue() - accent.blue()) <
-                40)
-                ++count;
-        }
-    }
-    return count;
 }
 
 // The column from the fixture forecast at that width, its days opening at once, shown offscreen as the
@@ -582,9 +566,9 @@ private Q_SLOTS:
                                  [](const QWidget* c) { return c->focusPolicy() & Qt::TabFocus; });
         };
         QCOMPARE(tabStops(), 1);
-        const int unfocused = ringPixels(cards[0]);
+        const int unfocused = testsupport::focusRingPixels(cards[0]);
         cards[0]->setFocus(Qt::TabFocusReason);
-        QVERIFY(ringPixels(cards[0]) > unfocused + 40);
+        QVERIFY(testsupport::focusRingPixels(cards[0]) > unfocused + 40);
         QScrollBar* bar = d.hourly->scrollArea()->horizontalScrollBar();
         const std::pair<Qt::Key, int> steps[] = {
             {Qt::Key_Right, 1}, {Qt::Key_Left, 0}, {Qt::Key_Left, 0}, {Qt::Key_End, 11}, {Qt::Key_Home, 0}};

@@ -7,6 +7,7 @@
 #include "AppGlyphs.h"
 #include "DailyListView.h"
 #include "DashboardResizeHandle.h"
+#include "FocusRingPixels.h"
 #include "MacDashboardView.h"
 #include "PopoverSizing.h"
 #include "PopoverWindow.h"
@@ -559,8 +560,13 @@ private Q_SLOTS:
         QSignalSpy settings(&delegate, &AppDelegate::settingsRequested);
         delegate.togglePopover();
         QVERIFY(QTest::qWaitForWindowExposed(delegate.popover()));
-        // Return presses it as a click does.
-        QTest::keyClick(delegate.dashboard()->settingsButton(), Qt::Key_Return);
+        // Focused, it shows the ring; Return presses it as a click does.
+        GlyphButton* gear = delegate.dashboard()->settingsButton();
+        const int unfocused = testsupport::focusRingPixels(gear);
+        gear->setFocus(Qt::TabFocusReason);
+        QVERIFY(gear->hasFocus());
+        QVERIFY(testsupport::focusRingPixels(gear) > unfocused + 20);
+        QTest::keyClick(gear, Qt::Key_Return);
         QCOMPARE(settings.count(), 1);
         QVERIFY(delegate.settingsWindow());
         QTRY_VERIFY(delegate.settingsWindow()->isVisible());
