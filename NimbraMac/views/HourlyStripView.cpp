@@ -98,7 +98,6 @@ HourlyStripView::HourlyStripView(const HourlyStripViewModel& model, QWidget* par
     }
     m_scroll = new HorizontalScrollArea(row);
     m_scroll->setDragScrollingEnabled(true);
-    m_scroll->setAccessibleName(m_model.sectionTitle);
     column->addWidget(m_scroll);
     makeCurrent(0);
 }

@@ -310,7 +310,6 @@ void TwelveHourTrendGraphView::buildContent() {
     }
     chipRow->setAccessibleName(vm.chipsAccessibilityLabel);
     auto* scroll = new HorizontalScrollArea(chipRow);
-    scroll->setAccessibleName(vm.chipsAccessibilityLabel);
     column->addWidget(scroll);
     scroll->setScrollPosition(chipScroll);
 
