@@ -51,7 +51,7 @@ CardWidget* HourlyStripView::makeCard(const HourlyCard& card, const HourlyStripV
     auto* widget = new CardWidget;
     AccessibleLeaf::present(*widget, QAccessible::ListItem);
     widget->setAccessibleName(card.accessibilityLabel);
-    widget->setFocusPolicy(Qt::ClickFocus);
+    widget->setFocusPolicy(Qt::NoFocus);
     widget->setFill(vm.cardFill);
     widget->setFixedSize(int(HourlyStripViewModel::cardWidth), int(HourlyStripViewModel::cardHeight));
     WeatherConditionIcon::markAsIconSurface(widget);
@@ -103,11 +103,12 @@ HourlyStripView::HourlyStripView(const HourlyStripViewModel& model, QWidget* par
 }
 
 void HourlyStripView::makeCurrent(qsizetype index) {
+    // Only the current card is a Tab stop. A click focuses none: a press on the row starts a drag.
     if (m_cards.isEmpty())
         return;
-    m_cards.value(m_current, m_cards.first())->setFocusPolicy(Qt::ClickFocus);
+    m_cards.value(m_current, m_cards.first())->setFocusPolicy(Qt::NoFocus);
     m_current = qBound<qsizetype>(0, index, m_cards.size() - 1);
-    m_cards[m_current]->setFocusPolicy(Qt::StrongFocus);
+    m_cards[m_current]->setFocusPolicy(Qt::TabFocus);
 }
 
 bool HourlyStripView::moveFocus(int key) {
