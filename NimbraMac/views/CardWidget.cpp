@@ -1,5 +1,6 @@
 #include "CardWidget.h"
 
+#include "FocusRing.h"
 #include "ViewShapes.h"
 #include "ViewTheme.h"
 
@@ -21,6 +22,7 @@ void CardWidget::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor fill = m_fill ? theme::color(*m_fill, palette()) : theme::thinMaterial(palette());
     painter.fillPath(shapes::roundedRect(QRectF(rect()), cornerRadius), fill);
+    paintFocusRing(painter, *this, cornerRadius);
 }
 
 DotView::DotView(double diameter, const ColorToken& color, QWidget* parent)

@@ -8,7 +8,8 @@
 
 namespace nimbra {
 
-// A rounded card: the thin material (or a tinted fill) behind its children.
+// A rounded card: the thin material (or a tinted fill) behind its children, and the focus ring while it has
+// the keyboard focus.
 class CardWidget : public QWidget {
     Q_OBJECT
 public:

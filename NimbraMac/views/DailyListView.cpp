@@ -1,10 +1,12 @@
 #include "DailyListView.h"
 
+#include "AccessibleLeaf.h"
 #include "FitLabel.h"
+#include "FocusRing.h"
+#include "ReturnKeyActivation.h"
 #include "SectionLabel.h"
 #include "SymbolView.h"
 #include "ViewAnimations.h"
-#include "ViewShapes.h"
 #include "ViewTheme.h"
 #include "WeatherConditionIcon.h"
 #include "WrapLabel.h"
@@ -94,8 +96,17 @@ void RevealBox::showEvent(QShowEvent*) {
 
 DailyRowButton::DailyRowButton(const DailyRow& row, const DailyListViewModel& model, QWidget* parent)
     : QAbstractButton(parent), m_row(row), m_expanded(row.expanded), m_progress(row.expanded ? 1 : 0) {
+    AccessibleLeaf::present(*this, QAccessible::Button)->setExtraStates([this] {
+        QAccessible::State s;
+        s.expandable = true;
+        s.expanded = m_expanded;
+        s.collapsed = !m_expanded;
+        return s;
+    });
     setAccessibleName(row.accessibilityLabel);
+    setAccessibleDescription(dailyRowDescription(row));
     setFocusPolicy(Qt::TabFocus);
+    clickOnReturn(*this);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
@@ -139,6 +150,7 @@ DailyColumnNeeds DailyRowButton::needs() const {
 void DailyRowButton::setRow(const DailyRow& row) {
     m_row = row;
     setAccessibleName(row.accessibilityLabel);
+    setAccessibleDescription(dailyRowDescription(row));
     m_weekday->setText(row.weekday);
     m_icon->setCondition(row.condition);
     m_lowHigh->setText(row.lowHigh);
@@ -172,6 +184,7 @@ void DailyRowButton::setExpanded(bool expanded, bool animated) {
     m_expanded = expanded;
     m_row.expanded = expanded;
     m_row.chevronDegrees = expanded ? 180 : 0;
+    announceExpanded();
     if (m_animation)
         m_animation->stop();
     const double target = expanded ? 1 : 0;
@@ -190,14 +203,20 @@ void DailyRowButton::setExpanded(bool expanded, bool animated) {
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void DailyRowButton::announceExpanded() {
+    setAccessibleDescription(dailyRowDescription(m_row));
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 void DailyRowButton::paintEvent(QPaintEvent*) {
     if (!hasFocus())
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(palette().color(QPalette::Highlight), 1.5);
-    painter.setPen(pen);
-    painter.drawPath(shapes::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4));
+    paintFocusRing(painter, *this, 4);
 }
 
 DailyListView::DailyListView(const QList<DailyForecast>& daily, const WeatherSettings& settings,

@@ -48,7 +48,9 @@ private:
     double m_progress = 0;
 };
 
-// One day: a button over the whole row that opens or closes the day's sentence below it.
+// One day: a button over the whole row that opens or closes the day's sentence below it. A screen reader
+// meets it as one expandable button: the day in its name, the weather (and the open sentence) in its
+// description.
 class DailyRowButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -72,6 +74,8 @@ protected:
 
 private:
     void apply(double progress);
+    // Tells a screen reader that the row opened or closed, and what it now says.
+    void announceExpanded();
 
     DailyRow m_row;
     bool m_expanded;

@@ -32,9 +32,9 @@ DailyListViewModel buildDailyListViewModel(const QList<DailyForecast>& daily, co
         const QDate localDate = calendar.toLocal(day.date).date();
         row.weekday = calendar.locale().dayName(localDate.dayOfWeek(), QLocale::LongFormat);
         row.condition = day.condition;
-        row.lowHigh = WeatherFormatting::temperature(day.lowC, settings.temperatureUnit) +
-                      QStringLiteral(" / ") +
-                      WeatherFormatting::temperature(day.highC, settings.temperatureUnit);
+        const QString low = WeatherFormatting::temperature(day.lowC, settings.temperatureUnit);
+        const QString high = WeatherFormatting::temperature(day.highC, settings.temperatureUnit);
+        row.lowHigh = low + QStringLiteral(" / ") + high;
         row.rain = WeatherFormatting::precipitationProbability(day.precipitationProbability);
         row.detail = dailyDetailSentence(day, settings);
         row.expanded = expandedDays.contains(day.date);
@@ -42,9 +42,18 @@ DailyListViewModel buildDailyListViewModel(const QList<DailyForecast>& daily, co
         row.showsDivider = day.date != days.last().date;
         row.accessibilityLabel =
             QCoreApplication::translate("DailyListViewModel", "Forecast for %1").arg(row.weekday);
+        row.accessibilityDescription =
+            QCoreApplication::translate("DailyListViewModel", "%1, high %2, low %3, rain %4")
+                .arg(conditions::title(day.condition), high, low, row.rain);
         vm.rows.append(row);
     }
     return vm;
+}
+
+QString dailyRowDescription(const DailyRow& row) {
+    if (!row.expanded || row.detail.isEmpty())
+        return row.accessibilityDescription;
+    return row.accessibilityDescription + QStringLiteral(". ") + row.detail;
 }
 
 QSet<QDateTime> toggledDays(QSet<QDateTime> expandedDays, const QDateTime& day) {

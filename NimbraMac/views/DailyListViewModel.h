@@ -22,6 +22,8 @@ struct DailyRow {
     double chevronDegrees = 0; // half a turn (pointing up) while expanded
     bool showsDivider = false;
     QString accessibilityLabel;
+    // The day's weather, which the label leaves out: condition, high and low, rain chance.
+    QString accessibilityDescription;
     bool operator==(const DailyRow&) const = default;
 };
 
@@ -45,6 +47,8 @@ struct DailyListViewModel {
 };
 
 QString dailyDetailSentence(const DailyForecast& day, const WeatherSettings& settings);
+// What a screen reader says of the row besides its label: the day's weather, and its sentence while open.
+QString dailyRowDescription(const DailyRow& row);
 
 DailyListViewModel buildDailyListViewModel(const QList<DailyForecast>& daily, const WeatherSettings& settings,
                                            const QSet<QDateTime>& expandedDays,

@@ -149,6 +149,10 @@ HeroViewModel buildHeroViewModel(const std::optional<ConsensusForecast>& forecas
         vm.feelsLike = QCoreApplication::translate("HeroViewModel", "Feels %1")
                            .arg(WeatherFormatting::temperature(*current->apparentTemperatureC,
                                                                settings.temperatureUnit));
+    QStringList spoken{vm.title, vm.temperature, vm.conditionTitle};
+    if (vm.feelsLike)
+        spoken.append(*vm.feelsLike);
+    vm.accessibilityLabel = spoken.join(QStringLiteral(", "));
     vm.metricItems = heroMetricItems(current, forecast ? forecast->daily : QList<DailyForecast>{}, settings,
                                      now, calendar);
     vm.summary = forecast ? heroSummarySentence(forecast->nextPrecipitationSummary,

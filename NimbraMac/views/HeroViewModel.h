@@ -62,6 +62,8 @@ struct HeroViewModel {
     QList<WeatherContextMetricItem> metricItems;
     QString summary;
     std::optional<QString> statusLine;
+    // The place and its current conditions in one line, as a screen reader announces the card.
+    QString accessibilityLabel;
 
     TextToken titleStyle{FontToken::style(TextStyle::title3, FontWeight::semibold),
                          ColorToken::of(Tint::primary)};

@@ -13,6 +13,8 @@ HorizontalScrollArea::HorizontalScrollArea(QWidget* content, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // No Tab stop of its own: the controls in the row take the focus, and it scrolls them into view.
+    setFocusPolicy(Qt::NoFocus);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     content->setAutoFillBackground(false);

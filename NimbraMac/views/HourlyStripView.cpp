@@ -1,5 +1,6 @@
 #include "HourlyStripView.h"
 
+#include "AccessibleLeaf.h"
 #include "CardWidget.h"
 #include "FitLabel.h"
 #include "HorizontalScrollArea.h"
@@ -8,6 +9,7 @@
 #include "WeatherConditionIcon.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 
 namespace nimbra {
 
@@ -47,6 +49,9 @@ bool sameCards(const HourlyStripViewModel& a, const HourlyStripViewModel& b) {
 CardWidget* HourlyStripView::makeCard(const HourlyCard& card, const HourlyStripViewModel& vm,
                                       CardParts& parts) {
     auto* widget = new CardWidget;
+    AccessibleLeaf::present(*widget, QAccessible::ListItem);
+    widget->setAccessibleName(card.accessibilityLabel);
+    widget->setFocusPolicy(Qt::NoFocus);
     widget->setFill(vm.cardFill);
     widget->setFixedSize(int(HourlyStripViewModel::cardWidth), int(HourlyStripViewModel::cardHeight));
     WeatherConditionIcon::markAsIconSurface(widget);
@@ -79,12 +84,14 @@ HourlyStripView::HourlyStripView(const HourlyStripViewModel& model, QWidget* par
     column->addWidget(new SectionLabel(m_model.sectionTitle));
 
     auto* row = new QWidget;
+    row->setAccessibleName(m_model.sectionTitle);
     auto* cards = new QHBoxLayout(row);
     cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(int(HourlyStripViewModel::cardSpacing));
     for (const HourlyCard& card : m_model.cards) {
         CardParts parts;
         CardWidget* widget = makeCard(card, m_model, parts);
+        widget->installEventFilter(this);
         cards->addWidget(widget);
         m_cards.append(widget);
         m_parts.append(parts);
@@ -92,6 +99,55 @@ HourlyStripView::HourlyStripView(const HourlyStripViewModel& model, QWidget* par
     m_scroll = new HorizontalScrollArea(row);
     m_scroll->setDragScrollingEnabled(true);
     column->addWidget(m_scroll);
+    makeCurrent(0);
+}
+
+void HourlyStripView::makeCurrent(qsizetype index) {
+    // Only the current card is a Tab stop. A click focuses none: a press on the row starts a drag.
+    if (m_cards.isEmpty())
+        return;
+    m_cards.value(m_current, m_cards.first())->setFocusPolicy(Qt::NoFocus);
+    m_current = qBound<qsizetype>(0, index, m_cards.size() - 1);
+    m_cards[m_current]->setFocusPolicy(Qt::TabFocus);
+}
+
+bool HourlyStripView::moveFocus(int key) {
+    qsizetype target = m_current;
+    switch (key) {
+    case Qt::Key_Left:
+        target = m_current - 1;
+        break;
+    case Qt::Key_Right:
+        target = m_current + 1;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = m_cards.size() - 1;
+        break;
+    default:
+        return false;
+    }
+    makeCurrent(target);
+    m_cards[m_current]->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool HourlyStripView::eventFilter(QObject* watched, QEvent* event) {
+    auto* card = qobject_cast<CardWidget*>(watched);
+    const qsizetype index = m_cards.indexOf(card);
+    if (index < 0)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn) {
+        makeCurrent(index);
+        if (m_scroll->widget())
+            m_scroll->ensureWidgetVisible(card, 0, 0);
+    } else if (event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        return moveFocus(static_cast<QKeyEvent*>(event)->key());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool HourlyStripView::setModel(const HourlyStripViewModel& model) {
@@ -103,6 +159,7 @@ bool HourlyStripView::setModel(const HourlyStripViewModel& model) {
     for (qsizetype i = 0; i < m_parts.size(); ++i) {
         const HourlyCard& card = model.cards[i];
         const CardParts& parts = m_parts[i];
+        m_cards[i]->setAccessibleName(card.accessibilityLabel);
         parts.hour->setText(card.hour);
         parts.icon->setCondition(card.condition);
         parts.temperature->setText(card.temperature);

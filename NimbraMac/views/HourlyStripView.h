@@ -11,7 +11,9 @@ class FitLabel;
 class HorizontalScrollArea;
 class WeatherConditionIcon;
 
-// The next twelve hours as a sideways-scrolling row of small cards.
+// The next twelve hours as a sideways-scrolling row of small cards. To the keyboard the row is one Tab stop:
+// the arrow keys move the focus a card, Home and End to the ends, each card scrolled into view; a screen
+// reader meets each card as one item that says its hour.
 class HourlyStripView : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +27,11 @@ public:
     bool setModel(const HourlyStripViewModel& model);
     QList<CardWidget*> cards() const { return m_cards; }
     HorizontalScrollArea* scrollArea() const { return m_scroll; }
+    // The card Tab comes to: the one last focused, the first at the start.
+    qsizetype currentCard() const { return m_current; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // What one card shows its hour with; wind is null for an hour without it.
@@ -36,11 +43,14 @@ private:
         FitLabel* wind = nullptr;
     };
     static CardWidget* makeCard(const HourlyCard& card, const HourlyStripViewModel& vm, CardParts& parts);
+    void makeCurrent(qsizetype index);
+    bool moveFocus(int key);
 
     HourlyStripViewModel m_model;
     QList<CardWidget*> m_cards;
     QList<CardParts> m_parts;
     HorizontalScrollArea* m_scroll = nullptr;
+    qsizetype m_current = 0;
 };
 
 } // namespace nimbra

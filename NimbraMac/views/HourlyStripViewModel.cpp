@@ -16,6 +16,9 @@ HourlyStripViewModel buildHourlyStripViewModel(const QList<WeatherSample>& hourl
         card.rain = WeatherFormatting::precipitationProbability(s.precipitationProbability);
         if (s.windKph)
             card.wind = WeatherFormatting::wind(*s.windKph, settings.windSpeedUnit);
+        card.accessibilityLabel =
+            QCoreApplication::translate("HourlyStripViewModel", "%1, %2, %3, rain %4")
+                .arg(card.hour, card.temperature, conditions::title(card.condition), card.rain);
         vm.cards.append(card);
     }
     return vm;

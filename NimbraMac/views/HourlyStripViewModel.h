@@ -16,6 +16,8 @@ struct HourlyCard {
     QString temperature;
     QString rain;
     std::optional<QString> wind;
+    // The card read as one: hour, temperature, condition and rain chance.
+    QString accessibilityLabel;
     bool operator==(const HourlyCard&) const = default;
 };
 

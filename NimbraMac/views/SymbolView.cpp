@@ -13,7 +13,6 @@ SymbolView::SymbolView(const QString& name, double pointSize, FontWeight weight,
                        QWidget* parent)
     : QWidget(parent), m_name(name), m_pointSize(pointSize), m_weight(weight), m_tint(tint) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(name);
 }
 
 void SymbolView::setSymbol(const QString& name, const ColorToken& tint) {
@@ -21,7 +20,6 @@ void SymbolView::setSymbol(const QString& name, const ColorToken& tint) {
         return;
     m_name = name;
     m_tint = tint;
-    setAccessibleName(name);
     update();
 }
 

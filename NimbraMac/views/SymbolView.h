@@ -6,7 +6,8 @@
 
 namespace nimbra {
 
-// A tinted symbol of SymbolImage at a given point size, centred in a frame of its own.
+// A tinted symbol of SymbolImage at a given point size, centred in a frame of its own. Decoration beside a
+// text that says what it means: it has no accessible name, as a symbol's name is no word for a listener.
 class SymbolView : public QWidget {
     Q_OBJECT
 public:

@@ -93,6 +93,7 @@ struct TrendViewModel {
     QString emptyText =
         QCoreApplication::translate("TrendGraphViewModel", "Not enough hourly data to draw a trend yet.");
     QString accessibilityLabel;
+    QString chipsAccessibilityLabel = QCoreApplication::translate("TrendGraphViewModel", "Trend metric");
     QList<TrendChip> chips;
 
     TextToken rangeStyle{FontToken::style(TextStyle::caption2, FontWeight::medium).digits(),

@@ -1,7 +1,10 @@
 #include "TwelveHourTrendGraphView.h"
 
+#include "AccessibleLeaf.h"
 #include "FitLabel.h"
+#include "FocusRing.h"
 #include "HorizontalScrollArea.h"
+#include "ReturnKeyActivation.h"
 #include "SectionLabel.h"
 #include "SymbolImage.h"
 #include "TextDrawing.h"
@@ -30,7 +33,11 @@ TrendChartView::TrendChartView(const TrendViewModel& model, QWidget* parent)
     setFixedHeight(int(std::ceil(model.chartHeight)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumWidth(0);
+    // A Tab stop, so that a screen reader says what the plot shows; its value labels are in its description.
+    AccessibleLeaf::present(*this, QAccessible::Chart);
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(model.accessibilityLabel);
+    setAccessibleDescription(model.rangeText);
     for (const QString& text : model.valueLabels) {
         auto* label = new FitLabel(text, model.axisStyle, TrendViewModel::axisMinimumScale, this);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -41,6 +48,7 @@ TrendChartView::TrendChartView(const TrendViewModel& model, QWidget* parent)
 void TrendChartView::setModel(const TrendViewModel& model) {
     m_model = model;
     setAccessibleName(model.accessibilityLabel);
+    setAccessibleDescription(model.rangeText);
     for (qsizetype i = 0; i < m_valueLabels.size(); ++i)
         m_valueLabels[i]->setText(model.valueLabels[i]);
     update();
@@ -108,15 +116,20 @@ void TrendChartView::paintEvent(QPaintEvent*) {
         for (const QPointF& c : g.coordinates)
             painter.drawEllipse(c, 2.5, 2.5);
     }
+    paintFocusRing(painter, *this, 6);
 }
 
 TrendChipButton::TrendChipButton(const TrendChip& chip, const TextToken& style, QWidget* parent)
     : QAbstractButton(parent), m_chip(chip), m_style(style) {
+    // One of a set of choices, the selected one checked.
+    AccessibleLeaf::present(*this, QAccessible::RadioButton);
+    setCheckable(true);
     setText(chip.title);
     setToolTip(chip.title);
     setAccessibleName(chip.title);
-    setCheckable(false);
+    setChecked(chip.selected);
     setFocusPolicy(Qt::TabFocus);
+    clickOnReturn(*this);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -129,6 +142,7 @@ void TrendChipButton::setChip(const TrendChip& chip) {
     setText(chip.title);
     setToolTip(chip.title);
     setAccessibleName(chip.title);
+    setChecked(chip.selected);
     if (resized)
         updateGeometry();
     update();
@@ -161,6 +175,7 @@ void TrendChipButton::paintEvent(QPaintEvent*) {
     painter.setPen(fg);
     const double baseline = (height() - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
     textdrawing::draw(painter, QPointF(x, baseline), font, m_chip.title, false);
+    paintFocusRing(painter, *this, height() / 2.0);
 }
 
 TwelveHourTrendGraphView::TwelveHourTrendGraphView(const QList<WeatherSample>& hourly,
@@ -226,8 +241,9 @@ bool TwelveHourTrendGraphView::updateContent(const TrendViewModel& model) {
 
 void TwelveHourTrendGraphView::buildContent() {
     const TrendViewModel& vm = m_model;
-    // Keep the chips row where the user scrolled it.
+    // Keep the chips row where the user scrolled it, and the keyboard focus on the chip that had it.
     int chipScroll = 0;
+    const qsizetype focusedChip = focusedChipIndex();
     if (m_content) {
         if (auto* scroll = m_content->findChild<HorizontalScrollArea*>())
             chipScroll = scroll->scrollPosition();
@@ -292,11 +308,24 @@ void TwelveHourTrendGraphView::buildContent() {
         chips->addWidget(button, 0, Qt::AlignVCenter);
         m_chips.append(button);
     }
+    chipRow->setAccessibleName(vm.chipsAccessibilityLabel);
     auto* scroll = new HorizontalScrollArea(chipRow);
     column->addWidget(scroll);
     scroll->setScrollPosition(chipScroll);
 
     layout()->addWidget(m_content);
+    if (focusedChip >= 0 && focusedChip < m_chips.size()) {
+        m_content->show();
+        m_chips[focusedChip]->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+qsizetype TwelveHourTrendGraphView::focusedChipIndex() const {
+    for (qsizetype i = 0; i < m_chips.size(); ++i) {
+        if (m_chips[i]->hasFocus())
+            return i;
+    }
+    return -1;
 }
 
 } // namespace nimbra

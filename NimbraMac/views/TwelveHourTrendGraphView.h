@@ -39,6 +39,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Checked follows the selected metric alone: a click selects, and never unselects the selected chip.
+    void nextCheckState() override {}
 
 private:
     TrendChip m_chip;
@@ -69,6 +71,7 @@ private:
     void rebuild();
     void buildContent();
     bool updateContent(const TrendViewModel& model);
+    qsizetype focusedChipIndex() const;
 
     QList<WeatherSample> m_hourly;
     WeatherSettings m_settings;

@@ -1,5 +1,6 @@
 #include "WeatherContextMetricStrip.h"
 
+#include "AccessibleLeaf.h"
 #include "FitLabel.h"
 #include "SymbolView.h"
 #include "ViewTheme.h"
@@ -49,13 +50,16 @@ WeatherContextMetricStrip::WeatherContextMetricStrip(const QList<WeatherContextM
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     for (const WeatherContextMetricItem& item : m_items) {
         Cell cell;
-        cell.symbol =
-            new SymbolView(item.systemImage, metricstrip::symbolSize, FontWeight::semibold, item.tint, this);
+        cell.box = new QWidget(this);
+        AccessibleLeaf::present(*cell.box, QAccessible::StaticText);
+        cell.box->setAccessibleName(item.accessibilityLabel());
+        cell.symbol = new SymbolView(item.systemImage, metricstrip::symbolSize, FontWeight::semibold,
+                                     item.tint, cell.box);
         cell.value =
-            new FitLabel(item.value, metricstrip::valueStyle(), metricstrip::valueMinimumScale, this);
+            new FitLabel(item.value, metricstrip::valueStyle(), metricstrip::valueMinimumScale, cell.box);
         cell.value->setAlignment(Qt::AlignCenter);
         cell.caption = new FitLabel(metricstrip::captionText(item.title), metricstrip::captionStyle(),
-                                    metricstrip::captionMinimumScale, this);
+                                    metricstrip::captionMinimumScale, cell.box);
         cell.caption->setAlignment(Qt::AlignCenter);
         m_cells.append(cell);
     }
@@ -66,6 +70,7 @@ void WeatherContextMetricStrip::setItems(const QList<WeatherContextMetricItem>& 
     m_items = items;
     for (qsizetype k = 0; k < m_cells.size() && k < items.size(); ++k) {
         const Cell& c = m_cells[k];
+        c.box->setAccessibleName(items[k].accessibilityLabel());
         c.symbol->setSymbol(items[k].systemImage, items[k].tint);
         c.value->setText(items[k].value);
         c.caption->setText(metricstrip::captionText(items[k].title));
@@ -110,16 +115,30 @@ void WeatherContextMetricStrip::placeCells() {
         const QRectF inner = g.cells[k].adjusted(metricstrip::cellPaddingX, metricstrip::cellPaddingY,
                                                  -metricstrip::cellPaddingX, -metricstrip::cellPaddingY);
         const Cell& c = m_cells[k];
+        c.box->setGeometry(g.cells[k].toRect());
+        // Worked out in the strip's coordinates and moved into the box's, so each piece lands on the same
+        // pixels whatever the box's rounding.
+        const QPoint origin = c.box->pos();
         double y = inner.top();
-        c.symbol->setGeometry(
-            QRectF(inner.left(), y, inner.width(), metricstrip::symbolFrameHeight).toRect());
+        c.symbol->setGeometry(QRectF(inner.left(), y, inner.width(), metricstrip::symbolFrameHeight)
+                                  .toRect()
+                                  .translated(-origin));
         y += metricstrip::symbolFrameHeight + metricstrip::cellSpacing;
         const int valueHeight = c.value->sizeHint().height();
-        c.value->setGeometry(QRectF(inner.left(), y, inner.width(), valueHeight).toRect());
+        c.value->setGeometry(
+            QRectF(inner.left(), y, inner.width(), valueHeight).toRect().translated(-origin));
         y += valueHeight + metricstrip::cellSpacing;
-        c.caption->setGeometry(
-            QRectF(inner.left(), y, inner.width(), c.caption->sizeHint().height()).toRect());
+        c.caption->setGeometry(QRectF(inner.left(), y, inner.width(), c.caption->sizeHint().height())
+                                   .toRect()
+                                   .translated(-origin));
     }
+}
+
+QList<QWidget*> WeatherContextMetricStrip::cellBoxes() const {
+    QList<QWidget*> boxes;
+    for (const Cell& c : m_cells)
+        boxes.append(c.box);
+    return boxes;
 }
 
 void WeatherContextMetricStrip::resizeEvent(QResizeEvent*) {

@@ -18,6 +18,8 @@ struct WeatherContextMetricItem {
     ColorToken tint;
 
     const QString& id() const { return title; }
+    // The cell read as one: "Rain 10%".
+    QString accessibilityLabel() const { return title + u' ' + value; }
     bool operator==(const WeatherContextMetricItem&) const = default;
 };
 
@@ -64,13 +66,17 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The cells as a screen reader meets them, in order.
+    QList<QWidget*> cellBoxes() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The box is what a screen reader meets: one object per cell, named by its title and value.
     struct Cell {
+        QWidget* box;
         SymbolView* symbol;
         FitLabel* value;
         FitLabel* caption;

@@ -23,6 +23,9 @@ WeatherHeroView::WeatherHeroView(const std::optional<ConsensusForecast>& forecas
 void WeatherHeroView::build() {
     const HeroViewModel& vm = m_model;
     WeatherConditionIcon::markAsIconSurface(this);
+    // A Tab stop that reads the place and its conditions at once; the dashboard focuses it when it opens.
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(vm.accessibilityLabel);
     auto* column = new QVBoxLayout(this);
     column->setSpacing(spacing);
     column->setContentsMargins(padding, padding, padding, padding);
@@ -132,6 +135,7 @@ bool WeatherHeroView::setModel(const HeroViewModel& model) {
     if (!sameWidgets(model, m_model))
         return false;
     m_model = model;
+    setAccessibleName(model.accessibilityLabel);
     m_title->setText(model.title);
     if (m_region)
         m_region->setText(*model.region);

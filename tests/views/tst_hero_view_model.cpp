@@ -238,6 +238,7 @@ private Q_SLOTS:
         QVERIFY(none.metricItems.isEmpty());
         QCOMPARE(none.summary, QStringLiteral("Waiting for a forecast"));
         QVERIFY(!none.statusLine);
+        QCOMPARE(none.accessibilityLabel, QStringLiteral("Nimbra, --\u00B0, No Reading"));
 
         // Without a current sample the place, summary and status stay; the current readings do not.
         ConsensusForecast f = forecast();
@@ -264,6 +265,7 @@ private Q_SLOTS:
         QCOMPARE(vm.temperature, QStringLiteral("22\u00B0"));
         // Shown even when it equals the temperature.
         QCOMPARE(*vm.feelsLike, QStringLiteral("Feels 22\u00B0"));
+        QCOMPARE(vm.accessibilityLabel, QStringLiteral("London, 22\u00B0, Cloudy, Feels 22\u00B0"));
         QCOMPARE(vm.iconCondition, WeatherCondition::cloudy);
         QCOMPARE(vm.summary, QStringLiteral("Breezy and humid, rain likely after 3 PM."));
         QCOMPARE(vm.metrics.iconSize, 66.0);

@@ -95,6 +95,8 @@ private Q_SLOTS:
         QVERIFY(!mph.cards[1].wind);
         QCOMPARE(mph.cards[1].hour, QStringLiteral("3:00 PM"));
         QCOMPARE(mph.cards[0].condition, WeatherCondition::rain);
+        // Read as one, without the wind.
+        QCOMPARE(mph.cards[0].accessibilityLabel, QStringLiteral("3:00 PM, 68\u00B0, Rain, rain 35%"));
     }
 
     void alertCards() {
@@ -150,15 +152,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("lowHigh");
         QTest::addColumn<QString>("rain");
         QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("description");
         QTest::newRow("celsius")
             << true << true << "12° / 20°"
             << "40%"
             << "Partly Cloudy conditions with a low of 12°, a high of 20°, and 40% chance of "
-               "precipitation.";
+               "precipitation."
+            << "Partly Cloudy, high 20°, low 12°, rain 40%";
         QTest::newRow("fahrenheit, no rain chance")
             << false << false << "54° / 68°"
             << "--%"
-            << "Partly Cloudy conditions with a low of 54°, a high of 68°, and --% chance of precipitation.";
+            << "Partly Cloudy conditions with a low of 54°, a high of 68°, and --% chance of precipitation."
+            << "Partly Cloudy, high 68°, low 54°, rain --%";
     }
 
     void dailyTextsFollowTheUnit() {
@@ -177,6 +182,11 @@ private Q_SLOTS:
         QCOMPARE(row.detail, detail);
         QCOMPARE(row.weekday, QStringLiteral("Wednesday"));
         QCOMPARE(row.accessibilityLabel, QStringLiteral("Forecast for Wednesday"));
+        QTEST(dailyRowDescription(row), "description");
+        // Open, it also says the sentence it shows.
+        DailyRow open = row;
+        open.expanded = true;
+        QCOMPARE(dailyRowDescription(open), row.accessibilityDescription + QStringLiteral(". ") + detail);
     }
 
     void weekdayInTheUsersZone() {

@@ -3,6 +3,7 @@
 
 #include "DashboardPreview.h"
 #include "FitLabel.h"
+#include "FocusRingPixels.h"
 #include "HorizontalScrollArea.h"
 #include "SymbolImage.h"
 #include "SymbolView.h"
@@ -11,6 +12,7 @@
 #include "WeatherContextMetricStrip.h"
 #include "WrapLabel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
@@ -94,6 +96,34 @@ bool insideHorizontalScroll(QWidget* w) {
             return true;
     }
     return false;
+}
+
+// Every object under root that assistive technology can reach, depth first.
+QList<QAccessibleInterface*> accessibleTree(QAccessibleInterface* root) {
+    QList<QAccessibleInterface*> all{root};
+    for (int i = 0; i < root->childCount(); ++i)
+        all += accessibleTree(root->child(i));
+    return all;
+}
+
+QAccessibleInterface* accessible(QObject* object) {
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// The column from the fixture forecast at that width, its days opening at once, shown offscreen as the
+// active window (keys and the focus need one).
+preview::DashboardColumn activeColumn(const QDateTime& now, const LocalCalendar& calendar, bool withAlert,
+                                      int width) {
+    const auto forecast = preview::fixtureForecast(now, calendar, withAlert);
+    preview::DashboardColumn d = preview::dashboardColumn(forecast, WeatherSettings{}, now, calendar);
+    d.daily->setAnimated(false);
+    d.scroll->resize(width, 2000);
+    d.scroll->show();
+    d.scroll->activateWindow();
+    if (!QTest::qWaitForWindowActive(d.scroll))
+        qWarning("the column's window did not become active");
+    preview::settle();
+    return d;
 }
 
 WeatherSample brokenSample(const QDateTime& date, double value) {
@@ -446,6 +476,125 @@ private Q_SLOTS:
         save(grab(d.column), QString::fromLatin1(celsius ? "dashboard-360-celsius" : "dashboard-360"));
         delete d.scroll;
         QApplication::setPalette(original);
+    }
+
+    // A screen reader meets each card, cell, day and chip as one object named by what it shows, never a
+    // symbol by its name, and every object that takes the focus has a name.
+    void aScreenReaderMeetsEachPieceAsOne() {
+        preview::DashboardColumn d = activeColumn(now, calendar, true, 390);
+
+        QStringList symbols;
+        for (const SymbolView* symbol : d.column->findChildren<SymbolView*>())
+            symbols << symbol->name();
+        QVERIFY(symbols.contains(QStringLiteral("chevron.down")));
+        for (QAccessibleInterface* object : accessibleTree(accessible(d.column))) {
+            const QString name = object->text(QAccessible::Name);
+            const QByteArray what =
+                object->object()->metaObject()->className() + QByteArray(" ") + name.toUtf8();
+            QVERIFY2(!symbols.contains(name.section(u' ', 0, 0)), what.constData());
+            QVERIFY2(!object->state().focusable || !name.isEmpty(), what.constData());
+        }
+
+        QAccessibleInterface* hero = accessible(d.hero);
+        QCOMPARE(hero->text(QAccessible::Name), d.hero->model().accessibilityLabel);
+        QVERIFY(hero->state().focusable);
+        QAccessibleInterface* strip = accessible(d.hero->metricStrip());
+        const auto& items = d.hero->model().metricItems;
+        QCOMPARE(strip->childCount(), items.size());
+        for (int k = 0; k < strip->childCount(); ++k) {
+            QCOMPARE(strip->child(k)->text(QAccessible::Name), items[k].title + u' ' + items[k].value);
+            QCOMPARE(strip->child(k)->childCount(), 0);
+        }
+
+        QAccessibleInterface* chart = accessible(d.trend->chart());
+        QCOMPARE(chart->role(), QAccessible::Chart);
+        QCOMPARE(chart->text(QAccessible::Name), d.trend->model().accessibilityLabel);
+        QCOMPARE(chart->text(QAccessible::Description), d.trend->model().rangeText);
+        QVERIFY(chart->state().focusable);
+        QCOMPARE(chart->childCount(), 0);
+        // The chips are choices, the selected one checked; pressing one moves the check.
+        const auto checkedChips = [&d] {
+            QList<int> checked;
+            for (int i = 0; i < d.trend->chips().size(); ++i) {
+                QAccessibleInterface* chip = accessible(d.trend->chips()[i]);
+                if (chip->role() != QAccessible::RadioButton)
+                    checked << -1;
+                if (chip->state().checked)
+                    checked << i;
+            }
+            return checked;
+        };
+        QCOMPARE(checkedChips(), QList<int>{0});
+        accessible(d.trend->chips()[2])
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        preview::settle();
+        QCOMPARE(checkedChips(), QList<int>{2});
+        // Pressed again, the selected chip stays selected.
+        QTest::mouseClick(d.trend->chips()[2], Qt::LeftButton);
+        QCOMPARE(checkedChips(), QList<int>{2});
+
+        for (int i = 0; i < d.hourly->cards().size(); ++i) {
+            QAccessibleInterface* card = accessible(d.hourly->cards()[i]);
+            QCOMPARE(card->role(), QAccessible::ListItem);
+            QCOMPARE(card->text(QAccessible::Name), d.hourly->model().cards[i].accessibilityLabel);
+            QCOMPARE(card->childCount(), 0);
+        }
+
+        DailyRowButton* day = d.daily->rows()[1];
+        QAccessibleInterface* row = accessible(day);
+        QCOMPARE(row->role(), QAccessible::Button);
+        QCOMPARE(row->text(QAccessible::Name), day->row().accessibilityLabel);
+        QCOMPARE(row->text(QAccessible::Description), day->row().accessibilityDescription);
+        QCOMPARE(row->childCount(), 0);
+        QVERIFY(row->state().expandable && !row->state().expanded);
+        row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(row->state().expanded);
+        QVERIFY(row->text(QAccessible::Description).endsWith(day->row().detail));
+        delete d.scroll;
+    }
+
+    // Return presses the views' buttons as Space does, the hourly strip moves a card per arrow key and to
+    // its ends with Home and End, and a focused control shows a ring.
+    void theKeyboardReachesEveryControl() {
+        preview::DashboardColumn d = activeColumn(now, calendar, false, 330);
+        QVERIFY(d.scroll->isActiveWindow());
+
+        QList<CardWidget*> cards = d.hourly->cards();
+        const auto tabStops = [&cards] {
+            return std::count_if(cards.begin(), cards.end(),
+                                 [](const QWidget* c) { return c->focusPolicy() & Qt::TabFocus; });
+        };
+        QCOMPARE(tabStops(), 1);
+        const int unfocused = testsupport::focusRingPixels(cards[0]);
+        cards[0]->setFocus(Qt::TabFocusReason);
+        QVERIFY(testsupport::focusRingPixels(cards[0]) > unfocused + 40);
+        QScrollBar* bar = d.hourly->scrollArea()->horizontalScrollBar();
+        const std::pair<Qt::Key, int> steps[] = {
+            {Qt::Key_Right, 1}, {Qt::Key_Left, 0}, {Qt::Key_Left, 0}, {Qt::Key_End, 11}, {Qt::Key_Home, 0}};
+        for (const auto& [key, index] : steps) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCOMPARE(QApplication::focusWidget(), cards[index]);
+            QCOMPARE(tabStops(), 1);
+            QVERIFY(cards[index]->focusPolicy() & Qt::TabFocus);
+            const int left = cards[index]->mapTo(d.hourly->scrollArea()->viewport(), QPoint()).x();
+            QVERIFY2(left >= 0 && left + cards[index]->width() <= d.hourly->scrollArea()->viewport()->width(),
+                     qPrintable(QString::number(left)));
+        }
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+
+        // Return on a chip selects its metric; the rebuilt card keeps the focus on that chip.
+        d.trend->chips()[2]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(d.trend->chips()[2], Qt::Key_Return);
+        QCOMPARE(d.trend->selectedMetric(), TrendMetric::wind);
+        preview::settle();
+        QCOMPARE(QApplication::focusWidget(), d.trend->chips()[2]);
+        DailyRowButton* row = d.daily->rows()[2];
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(row->isExpanded());
+        delete d.scroll;
     }
 
     // The longest real place name: shrunk, then cut; the card and what is below it keep the popover's width.

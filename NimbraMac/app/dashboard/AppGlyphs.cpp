@@ -1,5 +1,7 @@
 #include "AppGlyphs.h"
 
+#include "FocusRing.h"
+#include "ReturnKeyActivation.h"
 #include "ViewTheme.h"
 
 #include <QPainter>
@@ -151,6 +153,7 @@ GlyphButton::GlyphButton(AppGlyph glyph, const QString& help, QWidget* parent)
     setAutoRaise(true);
     setToolTip(help);
     setAccessibleName(help);
+    clickOnReturn(*this);
     setFixedSize(24, 24);
     m_timer->setInterval(80);
     connect(m_timer, &QTimer::timeout, this, [this] {
@@ -177,6 +180,7 @@ void GlyphButton::paintEvent(QPaintEvent*) {
     option.icon = {};
     option.text.clear();
     p.drawComplexControl(QStyle::CC_ToolButton, option);
+    paintFocusRing(p, *this, 6);
     if (m_busy) {
         paintSpinner(p);
         return;

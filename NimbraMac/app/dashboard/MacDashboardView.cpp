@@ -114,6 +114,7 @@ MacDashboardView::MacDashboardView(WeatherStore& store, std::function<void()> cl
     makeSlim(m_scroll->verticalScrollBar());
     m_scroll->setWidgetResizable(true);
     m_scroll->setWidget(column);
+    m_scroll->setAccessibleName(translatedText("nimbra::MacDashboardView", forecastHelp));
     // Transparent too: a section replaced in place is repainted over the window's background, which Qt
     // paints under every widget that does not fill its own.
     m_scroll->viewport()->setBackgroundRole(QPalette::Window);
@@ -309,7 +310,52 @@ void MacDashboardView::rebuildSections(const DashboardInputs& inputs, const QDat
         m_column->removeWidget(gone);
         dropSection(gone);
     }
+    orderSectionChildren();
+    orderTabChain();
+    describeWindow();
     column->setUpdatesEnabled(true);
+}
+
+void MacDashboardView::orderSectionChildren() {
+    QList<QWidget*> listed;
+    for (QObject* child : m_scroll->widget()->children()) {
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && m_sections.contains(widget))
+            listed.append(widget);
+    }
+    if (listed == m_sections)
+        return;
+    // Raising moves a widget to the end of its parent's children; the sections do not overlap.
+    for (QWidget* section : std::as_const(m_sections))
+        section->raise();
+}
+
+void MacDashboardView::orderTabChain() {
+    QList<QWidget*> chain{m_refresh, m_scroll};
+    const auto takesTab = [](const QWidget* w) { return (w->focusPolicy() & Qt::TabFocus) != 0; };
+    for (QWidget* section : std::as_const(m_sections)) {
+        if (takesTab(section))
+            chain.append(section);
+        for (QWidget* widget : section->findChildren<QWidget*>()) {
+            if (takesTab(widget))
+                chain.append(widget);
+        }
+    }
+    chain.append({m_settings, m_quit});
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+bool MacDashboardView::focusNextPrevChild(bool next) {
+    orderTabChain();
+    return QWidget::focusNextPrevChild(next);
+}
+
+void MacDashboardView::describeWindow() {
+    const auto* hero = qobject_cast<const WeatherHeroView*>(m_sections.value(0));
+    const QString description = hero ? hero->model().accessibilityLabel : QString();
+    setAccessibleDescription(description);
+    if (window() != this)
+        window()->setAccessibleDescription(description);
 }
 
 std::optional<DashboardSection> MacDashboardView::sectionKind(const QWidget* widget) {
@@ -474,6 +520,10 @@ void MacDashboardView::showEvent(QShowEvent* event) {
     // paint. (A showing sets the widget visible before it sends this event: the sections are built as shown.)
     m_freshness.shown();
     reload();
+    describeWindow();
+    // The first focus is on the current conditions, which a screen reader then reads as the window opens.
+    if (auto* hero = qobject_cast<WeatherHeroView*>(m_sections.value(0)))
+        hero->setFocus(Qt::ActiveWindowFocusReason);
     // The column lays itself out, and the scroll bar shows, in events of their own once the column's height
     // is known: taken now, before the first paint, the window is painted once, as it stays.
     QCoreApplication::sendPostedEvents(m_scroll->widget(), QEvent::LayoutRequest);

@@ -42,6 +42,9 @@ public:
         QStringLiteral(QT_TRANSLATE_NOOP("nimbra::MacDashboardView", "Settings"));
     static inline const QString quitHelp =
         QStringLiteral(QT_TRANSLATE_NOOP("nimbra::MacDashboardView", "Quit"));
+    // The scrolling column's name to a screen reader.
+    static inline const QString forecastHelp =
+        QStringLiteral(QT_TRANSLATE_NOOP("nimbra::MacDashboardView", "Forecast"));
     // The settings button closes the popover this long after asking for the settings window.
     static constexpr int settingsCloseDelayMs = 120;
     // How long after hiding the sections are built for the next showing.
@@ -87,6 +90,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Tab follows the page: the sections are put in order first, as they may have been built anew since.
+    bool focusNextPrevChild(bool next) override;
     // A click on the warning row dismisses the start-up notice.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -105,6 +110,12 @@ private:
     QWidget* updatedSection(DashboardSection kind, QWidget* kept, const DashboardInputs& inputs,
                             const QDateTime& now);
     void dropSection(QWidget* section);
+    // Qt reads a widget's children to a screen reader, and Tabs through them, in the order they were made;
+    // sections built anew by a refresh come last. These put both back in the order the page shows.
+    void orderSectionChildren();
+    void orderTabChain();
+    // The window's description: what the hero card says, read as the dashboard opens.
+    void describeWindow();
     static void scrollToStart(QWidget* section);
     bool isOnScreenOrAboutTo() const;
     void setFonts();

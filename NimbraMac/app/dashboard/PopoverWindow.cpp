@@ -1,5 +1,6 @@
 #include "PopoverWindow.h"
 
+#include "AccessiblePopup.h"
 #include "AppLog.h"
 #include "MacDashboardView.h"
 #include "MemoryPages.h"
@@ -36,6 +37,7 @@ void startPaintingThreads() {
 PopoverWindow::PopoverWindow(Mode mode, QWidget* parent) : QWidget(parent), m_mode(mode) {
     new QVBoxLayout(this);
     setWindowTitle(MacDashboardView::titleText);
+    AccessiblePopup::list(*this);
     setMode(mode);
     // Consumed here: the focused control never sees the key.
     auto* settings = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);

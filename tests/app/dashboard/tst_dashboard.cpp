@@ -7,6 +7,7 @@
 #include "AppGlyphs.h"
 #include "DailyListView.h"
 #include "DashboardResizeHandle.h"
+#include "FocusRingPixels.h"
 #include "MacDashboardView.h"
 #include "PopoverSizing.h"
 #include "PopoverWindow.h"
@@ -15,9 +16,11 @@
 #include "VantaSettingsRoot.h"
 #include "VantaTelemetry.h"
 #include "ViewAnimations.h"
+#include "WeatherHeroView.h"
 #include "WrapLabel.h"
 
 #include "KeychainWorker.h"
+#include <QAccessible>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -71,6 +74,16 @@ struct DashboardRig {
         store = harness.makeStore();
     }
 };
+
+// The objects under root that take the focus and have no name to a screen reader.
+QStringList unnamedFocusable(QAccessibleInterface* root) {
+    QStringList unnamed;
+    if (root->state().focusable && root->text(QAccessible::Name).isEmpty())
+        unnamed << QString::fromLatin1(root->object()->metaObject()->className());
+    for (int i = 0; i < root->childCount(); ++i)
+        unnamed += unnamedFocusable(root->child(i));
+    return unnamed;
+}
 
 AppEnvironment testEnvironment(const StoreHarness& harness) {
     AppEnvironment environment;
@@ -134,6 +147,13 @@ private Q_SLOTS:
         QCOMPARE(view.sectionWidgets().size(), view.model().sections.size());
         view.show();
         QTEST(view.footerLabel()->text(), "footer");
+        // Opening, the current conditions have the focus and describe the window: a screen reader reads them.
+        auto* hero = qobject_cast<WeatherHeroView*>(view.sectionWidgets().first());
+        QVERIFY(hero);
+        QCOMPARE(view.focusWidget(), hero);
+        QCOMPARE(view.accessibleDescription(), hero->model().accessibilityLabel);
+        const QStringList unnamed = unnamedFocusable(QAccessible::queryAccessibleInterface(&view));
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
     }
 
     void sectionsFollowTheStoreAndKeepTheirState() {
@@ -154,6 +174,29 @@ private Q_SLOTS:
         rig.store->updateSettings([](WeatherSettings& s) { s.menuBarFontSize = 15; });
         QTest::qWait(20);
         QVERIFY2(view.sectionWidgets() == kept, "sections left as they are");
+
+        // A section built anew is read, and Tabbed to, where the page shows it: after the hero, before the
+        // hours, and the footer's buttons last.
+        rig.store->updateSettings([](WeatherSettings& s) { s.showTwelveHourTrendGraph = true; });
+        QTRY_COMPARE(view.sectionWidgets().size(), 5);
+        QAccessibleInterface* column = QAccessible::queryAccessibleInterface(view.scrollArea()->widget());
+        QList<QObject*> read;
+        for (int i = 0; i < column->childCount(); ++i)
+            read << column->child(i)->object();
+        const QList<QWidget*> now = view.sectionWidgets();
+        QVERIFY2(read == QList<QObject*>(now.begin(), now.end()), "read in the page's order");
+        QList<int> tabbed;
+        for (QWidget* w = view.refreshButton()->nextInFocusChain(); w != view.refreshButton();
+             w = w->nextInFocusChain()) {
+            if (!(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            const auto section = std::find_if(now.begin(), now.end(),
+                                              [w](QWidget* s) { return s == w || s->isAncestorOf(w); });
+            tabbed << (w == view.scrollArea() ? -1 : section != now.end() ? int(section - now.begin()) : 9);
+        }
+        QVERIFY2(std::is_sorted(tabbed.begin(), tabbed.end()), qPrintable(QDebug::toString(tabbed)));
+        QCOMPARE(tabbed.count(1), 1 + qsizetype(trendMetrics::allCases().size())); // the chart, its chips
+        QCOMPARE(tabbed.count(9), 2);
     }
 
     // Whether the sections are built again after these events (the same forecast and settings throughout):
@@ -517,7 +560,13 @@ private Q_SLOTS:
         QSignalSpy settings(&delegate, &AppDelegate::settingsRequested);
         delegate.togglePopover();
         QVERIFY(QTest::qWaitForWindowExposed(delegate.popover()));
-        delegate.dashboard()->settingsButton()->click();
+        // Focused, it shows the ring; Return presses it as a click does.
+        GlyphButton* gear = delegate.dashboard()->settingsButton();
+        const int unfocused = testsupport::focusRingPixels(gear);
+        gear->setFocus(Qt::TabFocusReason);
+        QVERIFY(gear->hasFocus());
+        QVERIFY(testsupport::focusRingPixels(gear) > unfocused + 20);
+        QTest::keyClick(gear, Qt::Key_Return);
         QCOMPARE(settings.count(), 1);
         QVERIFY(delegate.settingsWindow());
         QTRY_VERIFY(delegate.settingsWindow()->isVisible());

@@ -7,6 +7,7 @@
 #include "UserDefaults.h"
 #include "WorkArea.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -16,6 +17,14 @@ using namespace nimbra;
 namespace {
 
 using OptionalRect = std::optional<QRect>;
+
+QObjectList listedWindows() {
+    QObjectList windows;
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    for (int i = 0; i < application->childCount(); ++i)
+        windows.append(application->child(i)->object());
+    return windows;
+}
 
 } // namespace
 
@@ -235,6 +244,29 @@ private Q_SLOTS:
         QCOMPARE(size->width(), 396);
         resize.end();
         QVERIFY(!resize.isActive());
+    }
+
+    // Open, the popup is among the application's windows to a screen reader, an active window with the
+    // dashboard's name and description; closed, it is gone from the list. (The events announcing it need a
+    // screen reader's bridge, which the offscreen platform has not.)
+    void aScreenReaderFindsTheOpenPopup() {
+        PopoverWindow window(PopoverWindow::Mode::popup);
+        window.setContent(new QWidget);
+        window.setAccessibleDescription(QStringLiteral("Oslo, 12\u00B0, Cloudy"));
+        QVERIFY(!listedWindows().contains(&window));
+        window.show();
+        QVERIFY(listedWindows().contains(&window));
+        QAccessibleInterface* listed = QAccessible::queryAccessibleInterface(&window);
+        QCOMPARE(listed->role(), QAccessible::Window);
+        QVERIFY(listed->state().active);
+        QCOMPARE(listed->text(QAccessible::Name), QStringLiteral("Nimbra"));
+        QCOMPARE(listed->text(QAccessible::Description), QStringLiteral("Oslo, 12\u00B0, Cloudy"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(qApp)->indexOfChild(listed),
+                 listedWindows().indexOf(&window));
+
+        window.hide();
+        QVERIFY(!listed->state().active);
+        QVERIFY(!listedWindows().contains(&window));
     }
 
     // The content is transparent and the window fills the one background; a popup draws a 1 px edge in the
