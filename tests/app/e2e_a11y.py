@@ -240,6 +240,48 @@ def check_expands(row):
         fail("ten-day row still EXPANDED once closed", str(row))
 
 
+def extents_of(obj):
+    e = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x, e.y, e.width, e.height
+
+
+def inside(inner, outer):
+    ix, iy, iw, ih = inner
+    ox, oy, ow, oh = outer
+    return ox <= ix and oy <= iy and ix + iw <= ox + ow and iy + ih <= oy + oh
+
+
+def intersection(a, b):
+    x, y = max(a[0], b[0]), max(a[1], b[1])
+    right, bottom = min(a[0] + a[2], b[0] + b[2]), min(a[1] + a[3], b[1] + b[3])
+    return (x, y, right - x, bottom - y) if right > x and bottom > y else None
+
+
+def unscrolled_place(node):
+    """The object's extents, the part of them its ancestors show, and the nearest ancestor that cuts it (a
+    scrolled view): a page taller than its view lies partly under the footer until it is scrolled."""
+    rect = node.extents()
+    shown, clipper, obj = rect, None, node.obj.parent
+    while obj is not None and obj.getRole() != pyatspi.ROLE_APPLICATION:
+        outer = extents_of(obj)
+        if clipper is None and not inside(rect, outer):
+            clipper = path_of(obj)
+        shown = intersection(shown, outer) if shown else None
+        obj = obj.parent
+    return rect, shown, clipper
+
+
+def placed_apart(a, b):
+    """The two rectangles to compare: as laid out within one view; as shown where one lies in a scrolled view
+    and the other outside it; None where one of those is not shown at all."""
+    (a_rect, a_shown, a_clipper), (b_rect, b_shown, b_clipper) = a, b
+    if a_clipper == b_clipper:
+        return a_rect, b_rect
+    if a_shown is None or b_shown is None:
+        return None
+    return a_shown, b_shown
+
+
 def check_keyboard(app, max_tabs=60):
     """Tabs through the active window and checks each stop is named and below or right of the one before."""
     window = next((w for w in windows(app) if has(w, pyatspi.STATE_ACTIVE)), None)
@@ -248,7 +290,7 @@ def check_keyboard(app, max_tabs=60):
         return
     # Where each object lies with the view unscrolled: the order a reader goes through the page.
     nodes = walk(window)
-    place = {n.path: n.extents() for n in nodes if has(n.obj, pyatspi.STATE_FOCUSABLE)}
+    place = {n.path: unscrolled_place(n) for n in nodes if has(n.obj, pyatspi.STATE_FOCUSABLE)}
     _, _, chips = trend_chips(nodes)
     chip_paths = {path_of(c) for c in chips}
     # The cycle starts where the window's focus is, and ends when Tab brings it back there.
@@ -277,7 +319,7 @@ def check_keyboard(app, max_tabs=60):
     # Read from the top: the one step back up is Tab's wrap from the last stop to the first.
     placed = [i for i, n in enumerate(cycle) if n.path in place]
     if placed:
-        top = min(placed, key=lambda i: (place[cycle[i].path][1], place[cycle[i].path][0]))
+        top = min(placed, key=lambda i: (place[cycle[i].path][0][1], place[cycle[i].path][0][0]))
         cycle = cycle[top:] + cycle[:top]
     print(f"{tabs[0]} tabs, {len(cycle)} stops:")
     for n in cycle:
@@ -290,8 +332,10 @@ def check_keyboard(app, max_tabs=60):
     for a, b in zip(cycle, cycle[1:]):
         if a.path not in place or b.path not in place:
             continue
-        ax, ay, _, ah = place[a.path]
-        bx, by, _, bh = place[b.path]
+        rects = placed_apart(place[a.path], place[b.path])
+        if rects is None:
+            continue
+        (ax, ay, _, ah), (bx, by, _, bh) = rects
         above = by + bh <= ay + 2
         left_in_row = by < ay + ah and ay < by + bh and bx + 2 < ax
         if above or left_in_row:
