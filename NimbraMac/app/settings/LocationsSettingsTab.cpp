@@ -77,6 +77,7 @@ LocationsSettingsTab::LocationsSettingsTab(WeatherStore* store, LocationSearchCo
     currentLine->setContentsMargins(0, 0, 0, 0);
     currentLine->setSpacing(10);
     m_currentRow = new MacLocationRowView;
+    m_currentRow->setCheckable(true);
     m_currentSpinner = new ActivityIndicator(12);
     m_update = new QPushButton(tr("Update"));
     currentLine->addWidget(m_currentRow, 1);
@@ -208,12 +209,12 @@ void LocationsSettingsTab::syncSaved() {
         line->setContentsMargins(0, 4, 0, 4);
         line->setSpacing(10);
         row.row = new MacLocationRowView;
+        row.row->setCheckable(true);
         row.trash = new QToolButton;
         row.trash->setAutoRaise(true);
         paintWithPalette(
             row.trash, [trash = row.trash](const QPalette& palette) { trash->setIcon(trashIcon(palette)); });
         row.trash->setToolTip(tr("Delete"));
-        row.trash->setAccessibleName(tr("Delete"));
         line->addWidget(row.row, 1);
         line->addWidget(row.trash);
         m_savedSection->addRow(row.box);
@@ -236,9 +237,12 @@ void LocationsSettingsTab::syncSaved() {
         const bool used = i < saved.size();
         setRowVisible(m_saved[i].box, used);
         m_saved[i].id = used ? saved[i].id : QUuid();
-        if (used)
-            m_saved[i].row->setRow(
-                locationrows::savedLocationRow(saved[i], selected && selected->id == saved[i].id));
+        if (!used)
+            continue;
+        const MacLocationRow shown =
+            locationrows::savedLocationRow(saved[i], selected && selected->id == saved[i].id);
+        m_saved[i].row->setRow(shown);
+        m_saved[i].trash->setAccessibleName(tr("Delete %1").arg(shown.title));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "ViewTheme.h"
 
 #include <QPainter>
+#include <QStringList>
 #include <QTextLayout>
 
 #include <cmath>
@@ -40,6 +41,16 @@ bool detailOverflows(const QString& text, double width) {
     return lines > 2;
 }
 
+// The lines under the title, read after the name: the region or coordinates, and a warning when there is one.
+QString accessibleDetail(const MacLocationRow& row) {
+    QStringList lines;
+    if (row.showsSubtitle())
+        lines << row.subtitle;
+    if (row.showsDetail())
+        lines << *row.detail;
+    return lines.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 MacLocationRowView::MacLocationRowView(QWidget* parent) : QAbstractButton(parent) {
@@ -52,6 +63,8 @@ void MacLocationRowView::setRow(const MacLocationRow& row) {
         return;
     m_row = row;
     setAccessibleName(row.title);
+    setAccessibleDescription(accessibleDetail(row));
+    setChecked(row.isSelected);
     updateGeometry();
     update();
 }

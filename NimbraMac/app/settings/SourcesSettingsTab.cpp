@@ -72,6 +72,7 @@ void SourcesSettingsTab::addKeyRow(SettingsSection* section, WeatherProviderKind
     row.field->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
     row.badge = new APIKeyStatusBadge;
     row.check = new QPushButton(tr("Check"));
+    row.check->setAccessibleName(tr("Check %1 key").arg(providers::displayName(kind)));
     line->addWidget(title);
     line->addWidget(row.field, 1);
     line->addWidget(row.badge);

@@ -20,6 +20,7 @@
 #include "WrapLabel.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QJsonDocument>
@@ -99,6 +100,22 @@ struct Window {
         QCoreApplication::processEvents();
     }
 };
+
+// Shows the window and makes it the active one: the focus moves, and keys act, as they do for a user.
+void activate(Window& w) {
+    w.root->show();
+    w.root->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.root.get()));
+}
+
+// What a screen reader is told of a widget.
+QAccessibleInterface* accessible(QWidget* widget) {
+    return QAccessible::queryAccessibleInterface(widget);
+}
+
+QString accessibleName(QWidget* widget) {
+    return accessible(widget)->text(QAccessible::Name);
+}
 
 void click(QWidget* widget, QPoint at = {}) {
     QVERIFY(widget);
@@ -254,6 +271,11 @@ private Q_SLOTS:
         w.settle();
         QCOMPARE(tab->fontSizeText()->text(), QStringLiteral("30 pt"));
 
+        // The stepper's buttons say what they change and what it stands at.
+        QCOMPARE(accessibleName(tab->refreshStepper()->upButton()),
+                 QStringLiteral("Increase refresh interval"));
+        QCOMPARE(accessibleName(tab->refreshStepper()->downButton()),
+                 QStringLiteral("Decrease refresh interval"));
         click(tab->refreshStepper()->upButton());
         QCOMPARE(h.store->settings().refreshIntervalMinutes, 35);
         w.settle();
@@ -263,7 +285,44 @@ private Q_SLOTS:
         QCOMPARE(h.store->settings().refreshIntervalMinutes, 15);
         w.settle();
         QVERIFY(!tab->refreshStepper()->downButton()->isEnabled());
+        QCOMPARE(accessible(tab->refreshStepper()->upButton())->text(QAccessible::Description),
+                 QStringLiteral("Refresh every 15 minutes"));
         QCOMPARE(h.persists(), 11);
+    }
+
+    // The unit selectors are groups of radio buttons: the group says what it sets, each segment its unit and
+    // whether it is the chosen one. One Tab stop a group, at the chosen unit; an arrow moves the choice and
+    // the focus together.
+    void unitsAreRadioGroups() {
+        SettingsHarness h(payloadWithPlaces());
+        Window w(h);
+        activate(w);
+        DisplaySettingsTab* tab = w.view()->displayTab();
+        const QList<std::pair<SegmentedControl*, QStringList>> groups = {
+            {tab->temperatureUnit(), {"Temperature Unit", "Fahrenheit", "Celsius"}},
+            {tab->windSpeedUnit(), {"Wind Speed", "mph", "km/h"}}};
+        for (const auto& [control, texts] : groups) {
+            QAccessibleInterface* group = accessible(control);
+            QCOMPARE(group->text(QAccessible::Name), texts[0]);
+            QCOMPARE(group->childCount(), 2);
+            for (int i = 0; i < 2; ++i) {
+                QAccessibleInterface* unit = group->child(i);
+                QCOMPARE(unit->role(), QAccessible::RadioButton);
+                QCOMPARE(unit->text(QAccessible::Name), texts[i + 1]);
+                QCOMPARE(unit->state().checked, i == 0);
+                QVERIFY(unit->state().focusable);
+            }
+            control->segment(0)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(control->segment(0), Qt::Key_Right);
+            QCOMPARE(QApplication::focusWidget(), control->segment(1));
+            QVERIFY(accessible(control->segment(1))->state().checked);
+            QVERIFY(!accessible(control->segment(0))->state().checked);
+        }
+        QCOMPARE(h.store->settings().temperatureUnit, TemperatureUnit::celsius);
+        QCOMPARE(h.store->settings().windSpeedUnit, WindSpeedUnit::kilometersPerHour);
+        QCOMPARE(h.persists(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), tab->temperatureUnit()->segment(1));
     }
 
     // Rows follow the store in place; a saved place is chosen and deleted by the id its row shows when
@@ -279,11 +338,20 @@ private Q_SLOTS:
         QCOMPARE(tab->currentRow()->row().subtitle, QStringLiteral("Leeds, England"));
         QCOMPARE(tab->currentRow()->row().detail, std::optional(locationrows::resolvedDetail));
         QCOMPARE(h.persists(), 0);
+        // A screen reader hears which place is chosen and what each button deletes.
+        QCOMPARE(accessible(tab->savedRows()[0])->text(QAccessible::Description),
+                 QStringLiteral("Île-de-France, France"));
+        QVERIFY(accessible(tab->savedRows()[0])->state().checked);
+        QVERIFY(!accessible(tab->savedRows()[1])->state().checked);
+        QVERIFY(!accessible(tab->currentRow())->state().checked);
+        QCOMPARE(accessibleName(tab->deleteButton(0)), QStringLiteral("Delete Paris"));
+        QCOMPARE(accessibleName(tab->deleteButton(1)), QStringLiteral("Delete London"));
 
         click(tab->savedRows()[1]);
         QCOMPARE(h.store->selectedLocation()->name, QStringLiteral("London"));
         w.settle();
         QVERIFY(tab->savedRows()[1]->row().isSelected && !tab->savedRows()[0]->row().isSelected);
+        QVERIFY(tab->savedRows()[1]->isChecked() && !tab->savedRows()[0]->isChecked());
 
         // Paris goes from elsewhere; before the window has caught up, the second row's button still
         // deletes the place that row shows (London), not whatever now stands second.
@@ -423,6 +491,8 @@ private Q_SLOTS:
         QVERIFY(!h.store->settings().enabledProviders.contains(K::openMeteo));
         QCOMPARE(h.persists(), 1);
 
+        QCOMPARE(accessibleName(tab->checkButton(K::openWeather)), QStringLiteral("Check OpenWeather key"));
+        QCOMPARE(accessibleName(tab->checkButton(K::tomorrowIO)), QStringLiteral("Check Tomorrow.io key"));
         QLineEdit* field = tab->keyField(K::openWeather);
         QCOMPARE(field->echoMode(), QLineEdit::Password);
         QTest::keyClicks(field, QStringLiteral(" ow1 "));
