@@ -2,6 +2,7 @@
 
 #include "FitLabel.h"
 #include "MacLocationRowView.h"
+#include "ReturnKeyActivation.h"
 #include "SettingsControls.h"
 #include "SymbolIcon.h"
 #include "Translations.h"
@@ -80,6 +81,7 @@ LocationsSettingsTab::LocationsSettingsTab(WeatherStore* store, LocationSearchCo
     m_currentRow->setCheckable(true);
     m_currentSpinner = new ActivityIndicator(12);
     m_update = new QPushButton(tr("Update"));
+    clickOnReturn(*m_update);
     currentLine->addWidget(m_currentRow, 1);
     currentLine->addWidget(m_currentSpinner);
     currentLine->addWidget(m_update);
@@ -175,8 +177,24 @@ void LocationsSettingsTab::syncSearch() {
 void LocationsSettingsTab::addSearchResult(int index) {
     if (index >= m_search->results().size() || !m_store)
         return;
+    // A keyboard user's focus, on the row about to hide, would fall to the tab bar: it waits in the search
+    // field while the results go, then moves to the place's saved row.
+    const bool hadFocus = m_results[index].row->hasFocus();
+    if (hadFocus)
+        m_field->setFocus(Qt::OtherFocusReason);
     // The place as listed when clicked, not as the row was first filled.
     m_search->add(m_search->results()[index]);
+    if (hadFocus)
+        focusSelectedPlace();
+}
+
+void LocationsSettingsTab::focusSelectedPlace() {
+    syncSaved();
+    const auto selected = m_store ? m_store->selectedLocation() : std::nullopt;
+    for (const SavedRow& saved : std::as_const(m_saved)) {
+        if (selected && saved.id == selected->id)
+            saved.row->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void LocationsSettingsTab::syncCurrent() {
@@ -212,6 +230,7 @@ void LocationsSettingsTab::syncSaved() {
         row.row->setCheckable(true);
         row.trash = new QToolButton;
         row.trash->setAutoRaise(true);
+        clickOnReturn(*row.trash);
         paintWithPalette(
             row.trash, [trash = row.trash](const QPalette& palette) { trash->setIcon(trashIcon(palette)); });
         row.trash->setToolTip(tr("Delete"));

@@ -73,6 +73,8 @@ private:
     void syncCurrent();
     void syncSaved();
     void addSearchResult(int index);
+    // The saved row of the selected place takes the focus, once the list shows it.
+    void focusSelectedPlace();
     void deleteSaved(const QUuid& id);
 
     QPointer<WeatherStore> m_store;

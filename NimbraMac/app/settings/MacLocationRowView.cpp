@@ -1,5 +1,6 @@
 #include "MacLocationRowView.h"
 
+#include "ReturnKeyActivation.h"
 #include "SettingsForm.h"
 #include "SymbolImage.h"
 #include "ViewTheme.h"
@@ -56,6 +57,7 @@ QString accessibleDetail(const MacLocationRow& row) {
 MacLocationRowView::MacLocationRowView(QWidget* parent) : QAbstractButton(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    clickOnReturn(*this);
 }
 
 void MacLocationRowView::setRow(const MacLocationRow& row) {

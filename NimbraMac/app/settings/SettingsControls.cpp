@@ -1,5 +1,6 @@
 #include "SettingsControls.h"
 
+#include "ReturnKeyActivation.h"
 #include "SettingsForm.h"
 #include "ViewTheme.h"
 
@@ -165,6 +166,7 @@ StepperButtons::StepperButtons(const QString& decreaseName, const QString& incre
     m_up->setAccessibleName(increaseName);
     for (QToolButton* b : {m_down, m_up}) {
         b->setFixedSize(24, 22);
+        clickOnReturn(*b);
         row->addWidget(b);
     }
     connect(m_up, &QToolButton::clicked, this, &StepperButtons::incremented);

@@ -2,6 +2,7 @@
 
 #include "APIKeyStatusBadge.h"
 #include "FitLabel.h"
+#include "ReturnKeyActivation.h"
 #include "SettingsControls.h"
 #include "SourcesSettingsModel.h"
 #include "Translations.h"
@@ -73,6 +74,7 @@ void SourcesSettingsTab::addKeyRow(SettingsSection* section, WeatherProviderKind
     row.badge = new APIKeyStatusBadge;
     row.check = new QPushButton(tr("Check"));
     row.check->setAccessibleName(tr("Check %1 key").arg(providers::displayName(kind)));
+    clickOnReturn(*row.check);
     line->addWidget(title);
     line->addWidget(row.field, 1);
     line->addWidget(row.badge);

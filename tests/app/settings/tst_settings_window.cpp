@@ -330,6 +330,8 @@ private Q_SLOTS:
     void locationsTab() {
         SettingsHarness h(payloadWithPlaces());
         Window w(h);
+        activate(w);
+        w.view()->tabs()->setCurrentIndex(1);
         LocationsSettingsTab* tab = w.view()->locationsTab();
         QCOMPARE(tab->savedRows().size(), 2);
         QCOMPARE(tab->savedRows()[0]->row().subtitle, QStringLiteral("Île-de-France, France"));
@@ -376,8 +378,10 @@ private Q_SLOTS:
         QCOMPARE(tab->resultRows().size(), 1);
         QCOMPARE(tab->resultRows()[0]->row().title, QStringLiteral("<b>Lecce</b>"));
         QCOMPARE(tab->statusLineText(), QString());
+        // Return on the focused result adds it; the focus follows it to its saved row.
         const int before = h.persists();
-        click(tab->resultRows()[0]);
+        tab->resultRows()[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tab->resultRows()[0], Qt::Key_Return);
         QCOMPARE(h.store->selectedLocation()->name, QStringLiteral("<b>Lecce</b>"));
         QVERIFY(h.persists() > before);
         w.settle();
@@ -385,6 +389,7 @@ private Q_SLOTS:
         QVERIFY(!tab->resultsSection()->isVisibleTo(tab) && tab->savedSection()->isVisibleTo(tab));
         QCOMPARE(tab->savedRows().size(), 1);
         QVERIFY(tab->savedRows()[0]->row().isSelected);
+        QCOMPARE(QApplication::focusWidget(), tab->savedRows()[0]);
 
         // A failed search says why under the field.
         QTest::keyClicks(tab->searchField(), QStringLiteral("Zz"));
@@ -600,9 +605,10 @@ private Q_SLOTS:
         click(tab->statisticsToggle());
         QVERIFY(!w.telemetry);
         QCOMPARE(h.persists(), 1);
-        click(tab->checkForUpdatesButton());
+        // Return and Enter press the buttons as Space does.
+        QTest::keyClick(tab->checkForUpdatesButton(), Qt::Key_Return);
         QVERIFY(w.updatesChecked);
-        click(tab->websiteButton());
+        QTest::keyClick(tab->websiteButton(), Qt::Key_Enter, Qt::KeypadModifier);
         click(tab->privacyButton());
         QCOMPARE(w.opened.size(), 2);
 
@@ -617,6 +623,33 @@ private Q_SLOTS:
         QVERIFY(!off->supportSection()->isVisibleTo(off));
         QCOMPARE(aboutsettings::versionText(QString()), QStringLiteral("0.1.0"));
         QCOMPARE(aboutsettings::buildText(QString()), QStringLiteral("1"));
+    }
+
+    // Escape and Ctrl+W close the window wherever the focus is, a text field included.
+    void closeKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("Escape on a switch") << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << 0;
+        QTest::newRow("Escape in the search field") << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << 1;
+        QTest::newRow("Ctrl+W in the search field")
+            << int(Qt::Key_W) << Qt::KeyboardModifiers(Qt::ControlModifier) << 1;
+    }
+    void closeKeys() {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, tab);
+        SettingsHarness h(payloadWithPlaces());
+        Window w(h);
+        activate(w);
+        w.view()->tabs()->setCurrentIndex(tab);
+        QWidget* focus = tab == 0 ? static_cast<QWidget*>(w.view()->displayTab()->alertsToggle())
+                                  : w.view()->locationsTab()->searchField();
+        focus->setFocus(Qt::TabFocusReason);
+        if (tab == 1)
+            QTest::keyClicks(focus, QStringLiteral("Le"));
+        QTest::keyClick(focus, Qt::Key(key), modifiers);
+        QVERIFY(!w.root->isVisible());
     }
 
     // A change the snapshot could not keep says so under the tabs until a later one is kept.
