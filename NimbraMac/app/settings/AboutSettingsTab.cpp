@@ -111,7 +111,10 @@ QPushButton* AboutSettingsTab::linkButton(const QString& title, const QString& s
     auto* button = new QPushButton(title);
     setSymbolIcon(button, symbol);
     clickOnReturn(*button);
-    button->setVisible(!url.isEmpty());
+    // Hidden, never shown: shown before it is in a layout it would open as a window of its own, and take the
+    // settings window's activation and focus.
+    if (url.isEmpty())
+        button->hide();
     connect(button, &QPushButton::clicked, this, [this, url] { Q_EMIT openURLRequested(url); });
     return button;
 }

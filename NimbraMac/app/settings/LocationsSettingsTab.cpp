@@ -1,6 +1,7 @@
 #include "LocationsSettingsTab.h"
 
 #include "FitLabel.h"
+#include "FocusRing.h"
 #include "MacLocationRowView.h"
 #include "ReturnKeyActivation.h"
 #include "SettingsControls.h"
@@ -231,6 +232,7 @@ void LocationsSettingsTab::syncSaved() {
         row.trash = new QToolButton;
         row.trash->setAutoRaise(true);
         clickOnReturn(*row.trash);
+        addFocusRing(*row.trash);
         paintWithPalette(
             row.trash, [trash = row.trash](const QPalette& palette) { trash->setIcon(trashIcon(palette)); });
         row.trash->setToolTip(tr("Delete"));

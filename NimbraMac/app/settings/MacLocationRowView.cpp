@@ -1,5 +1,6 @@
 #include "MacLocationRowView.h"
 
+#include "FocusRing.h"
 #include "ReturnKeyActivation.h"
 #include "SettingsForm.h"
 #include "SymbolImage.h"
@@ -136,11 +137,8 @@ void MacLocationRowView::paintEvent(QPaintEvent*) {
         layout.endLayout();
         layout.draw(&painter, QPointF(x, y));
     }
-    if (hasFocus()) {
-        painter.setPen(QPen(theme::color(Tint::blue, palette(), 0.6), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    }
+    if (hasFocus())
+        drawFocusRing(painter, QRectF(rect()), 4, Qt::transparent, palette());
 }
 
 } // namespace nimbra

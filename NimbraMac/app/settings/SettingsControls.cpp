@@ -1,5 +1,6 @@
 #include "SettingsControls.h"
 
+#include "FocusRing.h"
 #include "ReturnKeyActivation.h"
 #include "SettingsForm.h"
 #include "ViewTheme.h"
@@ -38,11 +39,8 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     const double x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
     painter.setBrush(isEnabled() ? QColor(255, 255, 255) : QColor(200, 200, 200));
     painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
-    if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(theme::color(Tint::blue, palette(), 0.6), 1.5));
-        painter.drawRoundedRect(track.adjusted(-0.5, -0.5, 0.5, 0.5), radius, radius);
-    }
+    if (hasFocus())
+        drawFocusRing(painter, track, radius, fill, palette());
 }
 
 namespace {
@@ -61,19 +59,17 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        const QColor fill = theme::color(Tint::primary, palette(), isChecked() ? 0.24 : 0.10);
         if (isChecked()) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(theme::color(Tint::primary, palette(), 0.24));
+            painter.setBrush(fill);
             painter.drawRoundedRect(QRectF(rect()), 5, 5);
         }
         painter.setFont(theme::font(settingsstyle::row.font));
         painter.setPen(theme::color(isChecked() ? Tint::primary : Tint::secondary, palette()));
         painter.drawText(rect(), Qt::AlignCenter, text());
-        if (hasFocus()) {
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(theme::color(Tint::blue, palette(), 0.6), 1.5));
-            painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
-        }
+        if (hasFocus())
+            drawFocusRing(painter, QRectF(rect()), 5, fill, palette());
     }
 };
 
@@ -167,6 +163,7 @@ StepperButtons::StepperButtons(const QString& decreaseName, const QString& incre
     for (QToolButton* b : {m_down, m_up}) {
         b->setFixedSize(24, 22);
         clickOnReturn(*b);
+        addFocusRing(*b);
         row->addWidget(b);
     }
     connect(m_up, &QToolButton::clicked, this, &StepperButtons::incremented);

@@ -27,6 +27,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSlider>
@@ -623,6 +624,63 @@ private Q_SLOTS:
         QVERIFY(!off->supportSection()->isVisibleTo(off));
         QCOMPARE(aboutsettings::versionText(QString()), QStringLiteral("0.1.0"));
         QCOMPARE(aboutsettings::buildText(QString()), QStringLiteral("1"));
+    }
+
+    // Tab goes through each tab's controls in the order they stand, each named (never by a symbol's name) and
+    // showing its focus: where it has the focus it differs from itself without it by a contrast of 3:1 at
+    // least.
+    void keyboardStops_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("stops");
+        QTest::newRow("display") << 0 << 10;
+        QTest::newRow("locations") << 1 << 8;
+        QTest::newRow("sources") << 2 << 9;
+        QTest::newRow("about") << 3 << 6;
+    }
+    void keyboardStops() {
+        QFETCH(int, tab);
+        SettingsHarness h(payloadWithPlaces());
+        h.store->updateAPIKeyInMemory(QStringLiteral("abc"), K::openWeather);
+        Window w(h, true, true);
+        activate(w);
+        w.view()->tabs()->setCurrentIndex(tab);
+        w.settle();
+        QWidget* tabBar = w.view()->tabs()->tabBar();
+        tabBar->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> stops{tabBar};
+        while (stops.size() < 40) {
+            QTest::keyClick(stops.last(), Qt::Key_Tab);
+            QWidget* next = QApplication::focusWidget();
+            if (!next || next == tabBar)
+                break;
+            stops.append(next);
+        }
+        QTEST(int(stops.size()), "stops");
+        static const QRegularExpression symbolName(QStringLiteral("^[a-z0-9]+(\\.[a-z0-9]+)+$"));
+        QRect previous;
+        for (QWidget* stop : std::as_const(stops)) {
+            const QString name = accessibleName(stop);
+            const QString where =
+                QStringLiteral("%1 \"%2\"").arg(QLatin1String(stop->metaObject()->className()), name);
+            QVERIFY2(!name.isEmpty() && !symbolName.match(name).hasMatch(), qPrintable(where));
+            const QRect box(stop->mapTo(w.root.get(), QPoint()), stop->size());
+            if (stop != tabBar)
+                QVERIFY2(box.top() >= previous.bottom() - 2 || box.left() >= previous.right() - 2,
+                         qPrintable(where));
+            previous = box;
+            const QRect around = box.adjusted(-3, -3, 3, 3);
+            stop->clearFocus();
+            const QImage without = w.root->grab(around).toImage().convertToFormat(QImage::Format_RGB32);
+            stop->setFocus(Qt::TabFocusReason);
+            const QImage with = w.root->grab(around).toImage().convertToFormat(QImage::Format_RGB32);
+            double strongest = 1;
+            for (int y = 0; y < with.height(); ++y)
+                for (int x = 0; x < with.width(); ++x)
+                    strongest =
+                        std::max(strongest, contrastRatio(with.pixelColor(x, y), without.pixelColor(x, y)));
+            QVERIFY2(strongest >= 3,
+                     qPrintable(QStringLiteral("%1: focus contrast %2").arg(where).arg(strongest)));
+        }
     }
 
     // Escape and Ctrl+W close the window wherever the focus is, a text field included.
