@@ -51,6 +51,8 @@ MacSettingsView::MacSettingsView(WeatherStore* store, SettingsEnvironment enviro
     m_tabs = new QTabWidget(this);
     m_tabs->setDocumentMode(true);
     m_tabs->setUsesScrollButtons(false);
+    // Its tab bar is its focus proxy, so a screen reader is told the tab widget has the focus too.
+    m_tabs->setAccessibleName(tr("Settings"));
     for (int i = 0; i < tabCount; ++i) {
         // Made inside the view, with the palette and font the window shows it with (see VantaSettingsRoot).
         m_pages[i] = new QWidget(this);

@@ -663,6 +663,13 @@ private Q_SLOTS:
             const QString where =
                 QStringLiteral("%1 \"%2\"").arg(QLatin1String(stop->metaObject()->className()), name);
             QVERIFY2(!name.isEmpty() && !symbolName.match(name).hasMatch(), qPrintable(where));
+            // A focus proxy's owner is said to have the focus as well.
+            for (QAccessibleInterface* up = accessible(stop)->parent(); up && up->object() != w.root.get();
+                 up = up->parent()) {
+                if (up->state().focused)
+                    QVERIFY2(!up->text(QAccessible::Name).isEmpty(),
+                             qPrintable(where + QStringLiteral(" within")));
+            }
             const QRect box(stop->mapTo(w.root.get(), QPoint()), stop->size());
             if (stop != tabBar)
                 QVERIFY2(box.top() >= previous.bottom() - 2 || box.left() >= previous.right() - 2,
