@@ -5,6 +5,7 @@
 #include "SettingsForm.h"
 #include "ViewTheme.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -45,6 +46,14 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
 
 namespace {
 
+// A segmented control is a group, said with its name ("Temperature Unit panel") as the focus comes to one of
+// its segments; as Qt's plain container (a filler) a screen reader would pass over it in silence.
+QAccessibleInterface* segmentedControlAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String("nimbra::SegmentedControl") || !object || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
+}
+
 // One segment: a radio button drawn as a part of the control, the chosen one filled.
 class Segment : public QAbstractButton {
 public:
@@ -77,6 +86,10 @@ protected:
 
 SegmentedControl::SegmentedControl(const QStringList& titles, QWidget* parent)
     : QWidget(parent), m_titles(titles) {
+    [[maybe_unused]] static const bool accessible = [] {
+        QAccessible::installFactory(segmentedControlAccessible);
+        return true;
+    }();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     for (int i = 0; i < m_titles.size(); ++i) {
         auto* segment = new Segment(m_titles[i], this);

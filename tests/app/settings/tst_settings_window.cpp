@@ -305,6 +305,7 @@ private Q_SLOTS:
         for (const auto& [control, texts] : groups) {
             QAccessibleInterface* group = accessible(control);
             QCOMPARE(group->text(QAccessible::Name), texts[0]);
+            QCOMPARE(group->role(), QAccessible::Grouping);
             QCOMPARE(group->childCount(), 2);
             for (int i = 0; i < 2; ++i) {
                 QAccessibleInterface* unit = group->child(i);
