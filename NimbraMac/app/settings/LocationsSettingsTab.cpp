@@ -251,7 +251,10 @@ void LocationsSettingsTab::syncSaved() {
                 return;
             }
         });
-        connect(row.trash, &QToolButton::clicked, this, [this, index] { deleteSaved(m_saved[index].id); });
+        connect(row.trash, &QToolButton::clicked, this, [this, index] {
+            deleteSaved(m_saved[index].id);
+            keepFocusAfterDelete(index);
+        });
         m_saved.append(row);
     }
     for (qsizetype i = 0; i < m_saved.size(); ++i) {
@@ -265,6 +268,16 @@ void LocationsSettingsTab::syncSaved() {
         m_saved[i].row->setRow(shown);
         m_saved[i].trash->setAccessibleName(tr("Delete %1").arg(shown.title));
     }
+}
+
+void LocationsSettingsTab::keepFocusAfterDelete(int row) {
+    if (!m_store || !m_saved[row].trash->hasFocus())
+        return;
+    const qsizetype left = m_store->savedLocations().size();
+    if (row < left)
+        return;
+    QWidget* next = left > 0 ? static_cast<QWidget*>(m_saved[left - 1].trash) : m_field;
+    next->setFocus(Qt::OtherFocusReason);
 }
 
 void LocationsSettingsTab::deleteSaved(const QUuid& id) {

@@ -359,11 +359,14 @@ private Q_SLOTS:
 
         // Paris goes from elsewhere; before the window has caught up, the second row's button still
         // deletes the place that row shows (London), not whatever now stands second.
+        // Pressed from the keyboard, the last button hands the focus to the search field as its row goes.
         h.store->deleteSavedLocations({0});
-        QTest::mouseClick(tab->deleteButton(1), Qt::LeftButton);
+        tab->deleteButton(1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tab->deleteButton(1), Qt::Key_Return);
         QVERIFY(h.store->savedLocations().isEmpty());
         w.settle();
         QVERIFY(tab->savedRows().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), tab->searchField());
 
         // Search: only new places are listed; adding one selects it and clears the field.
         QTest::keyClicks(tab->searchField(), QStringLiteral("Le"));
