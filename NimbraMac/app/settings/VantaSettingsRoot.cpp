@@ -101,8 +101,13 @@ void VantaSettingsRoot::showEvent(QShowEvent* event) {
 
 void VantaSettingsRoot::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (!event->spontaneous())
-        m_content->disappeared();
+    if (event->spontaneous())
+        return;
+    m_content->disappeared();
+    // Opened again, it starts at the tab bar as it did the first time; a control remembered from before
+    // would take the focus without a screen reader being told.
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
 }
 
 void VantaSettingsRoot::paintEvent(QPaintEvent*) {

@@ -719,6 +719,9 @@ private Q_SLOTS:
             QTest::keyClicks(focus, QStringLiteral("Le"));
         QTest::keyClick(focus, Qt::Key(key), modifiers);
         QVERIFY(!w.root->isVisible());
+        // Opened again, it starts at the tab bar, as the first time.
+        activate(w);
+        QCOMPARE(QApplication::focusWidget(), w.view()->tabs()->tabBar());
     }
 
     // A change the snapshot could not keep says so under the tabs until a later one is kept.
