@@ -34,7 +34,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != &m_widget || event->type() != QEvent::Paint || !m_widget.hasFocus())
+        if (watched != &m_widget || event->type() != QEvent::Paint || !hasKeyboardFocus())
             return false;
         // QObject's event() is public: the widget's own painting, without passing this filter again.
         static_cast<QObject&>(m_widget).event(event);
@@ -46,6 +46,11 @@ protected:
     }
 
 private:
+    // As the style marks its focus: once the keyboard has moved it in the window, not after a click alone.
+    bool hasKeyboardFocus() const {
+        return m_widget.hasFocus() && m_widget.window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    }
+
     QWidget& m_widget;
     std::function<QRect()> m_box;
 };

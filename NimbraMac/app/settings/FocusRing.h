@@ -20,7 +20,7 @@ QColor focusRingColor(const QPalette& palette, const QColor& under);
 void drawFocusRing(QPainter& painter, const QRectF& box, double radius, const QColor& under,
                    const QPalette& palette);
 // For a widget the style draws, whose own focus mark is too faint on the window's colours: while it has the
-// focus, the ring is drawn over what it paints, around `box` (the whole widget when empty).
+// keyboard's focus, the ring is drawn over what it paints, around `box` (the whole widget when empty).
 void addFocusRing(QWidget& widget, std::function<QRect()> box = {});
 
 } // namespace nimbra

@@ -151,7 +151,7 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRectF(rect()), 6, 6);
 }
 
-// A press on the rim between the segments chooses the one it is nearest to.
+// A press on the control's rim, outside the segments, chooses the segment beside it.
 void SegmentedControl::mousePressEvent(QMouseEvent* event) {
     const int x = event->position().toPoint().x();
     for (int i = 0; i < m_segments.size(); ++i) {
