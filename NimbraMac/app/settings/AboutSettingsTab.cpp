@@ -1,6 +1,7 @@
 #include "AboutSettingsTab.h"
 
 #include "FitLabel.h"
+#include "ReturnKeyActivation.h"
 #include "SettingsControls.h"
 #include "SymbolIcon.h"
 #include "Translations.h"
@@ -58,6 +59,7 @@ AboutSettingsTab::AboutSettingsTab(SettingsBinding binding, AboutEnvironment env
     updates->addRow(tr("Updates"), valueText(aboutsettings::updatesValue(m_environment.hasUpdateFeed)));
     m_checkForUpdates = new QPushButton(tr("Check for Updates"));
     setSymbolIcon(m_checkForUpdates, QStringLiteral("arrow.triangle.2.circlepath"));
+    clickOnReturn(*m_checkForUpdates);
     auto* buttonBox = new QWidget;
     auto* buttonLine = new QHBoxLayout(buttonBox);
     buttonLine->setContentsMargins(0, 0, 0, 0);
@@ -108,7 +110,11 @@ AboutSettingsTab::AboutSettingsTab(SettingsBinding binding, AboutEnvironment env
 QPushButton* AboutSettingsTab::linkButton(const QString& title, const QString& symbol, const QUrl& url) {
     auto* button = new QPushButton(title);
     setSymbolIcon(button, symbol);
-    button->setVisible(!url.isEmpty());
+    clickOnReturn(*button);
+    // Hidden, never shown: shown before it is in a layout it would open as a window of its own, and take the
+    // settings window's activation and focus.
+    if (url.isEmpty())
+        button->hide();
     connect(button, &QPushButton::clicked, this, [this, url] { Q_EMIT openURLRequested(url); });
     return button;
 }

@@ -24,14 +24,12 @@ void setChecked(QAbstractButton* button, bool on) {
 DisplaySettingsTab::DisplaySettingsTab(SettingsBinding binding, QWidget* parent)
     : SettingsForm(parent), m_binding(binding) {
     auto* units = addSection(tr("Units"));
-    m_temperature = new SegmentedControl({tr("Fahrenheit"), tr("Celsius")});
-    units->addRow(tr("Temperature Unit"), m_temperature);
+    m_temperature = addUnitRow(units, tr("Temperature Unit"), {tr("Fahrenheit"), tr("Celsius")});
     connect(m_temperature, &SegmentedControl::activated, this, [this](int index) {
         m_binding.write(&WeatherSettings::temperatureUnit,
                         index == 0 ? TemperatureUnit::fahrenheit : TemperatureUnit::celsius);
     });
-    m_wind = new SegmentedControl({tr("mph"), tr("km/h")});
-    units->addRow(tr("Wind Speed"), m_wind);
+    m_wind = addUnitRow(units, tr("Wind Speed"), {tr("mph"), tr("km/h")});
     connect(m_wind, &SegmentedControl::activated, this, [this](int index) {
         m_binding.write(&WeatherSettings::windSpeedUnit,
                         index == 0 ? WindSpeedUnit::milesPerHour : WindSpeedUnit::kilometersPerHour);
@@ -57,7 +55,7 @@ DisplaySettingsTab::DisplaySettingsTab(SettingsBinding binding, QWidget* parent)
     m_graph = addToggle(forecast, tr("Show 12-hour graph"), &WeatherSettings::showTwelveHourTrendGraph);
     m_cards = addToggle(forecast, tr("Show 12-hour cards"), &WeatherSettings::showHourlyForecastCards);
     m_alerts = addToggle(forecast, tr("Show severe weather alerts"), &WeatherSettings::showAlerts);
-    m_stepper = new StepperButtons;
+    m_stepper = new StepperButtons(tr("Decrease refresh interval"), tr("Increase refresh interval"));
     m_refreshLabel = forecast->addRow(QString(), m_stepper);
     namespace interval = displaysettings::refreshinterval;
     connect(m_stepper, &StepperButtons::incremented, this, [this] {
@@ -69,6 +67,15 @@ DisplaySettingsTab::DisplaySettingsTab(SettingsBinding binding, QWidget* parent)
                         interval::decremented(m_binding.settings().refreshIntervalMinutes));
     });
     syncFromStore();
+}
+
+SegmentedControl* DisplaySettingsTab::addUnitRow(SettingsSection* section, const QString& label,
+                                                 const QStringList& units) {
+    auto* control = new SegmentedControl(units);
+    // The group's name, said with the segment that takes the focus.
+    control->setAccessibleName(label);
+    section->addRow(label, control);
+    return control;
 }
 
 ToggleSwitch* DisplaySettingsTab::addToggle(SettingsSection* section, const QString& label,
@@ -126,6 +133,7 @@ void DisplaySettingsTab::syncFromStore() {
     m_iconText->setText(displaysettings::sizeValueText(s.menuBarIconSize));
     namespace interval = displaysettings::refreshinterval;
     m_refreshLabel->setText(interval::label(s.refreshIntervalMinutes));
+    m_stepper->setValueText(m_refreshLabel->text());
     m_stepper->setCanStep(interval::canIncrement(s.refreshIntervalMinutes),
                           interval::canDecrement(s.refreshIntervalMinutes));
 }

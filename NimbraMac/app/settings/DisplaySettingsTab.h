@@ -43,6 +43,7 @@ public:
     StepperButtons* refreshStepper() const { return m_stepper; }
 
 private:
+    SegmentedControl* addUnitRow(SettingsSection* section, const QString& label, const QStringList& units);
     ToggleSwitch* addToggle(SettingsSection* section, const QString& label, bool WeatherSettings::*field);
     QSlider* addSizeRow(SettingsSection* section, const QString& label, double WeatherSettings::*field,
                         displaysettings::SliderRange range, FitLabel*& valueText);

@@ -1,7 +1,9 @@
 #include "LocationsSettingsTab.h"
 
 #include "FitLabel.h"
+#include "FocusRing.h"
 #include "MacLocationRowView.h"
+#include "ReturnKeyActivation.h"
 #include "SettingsControls.h"
 #include "SymbolIcon.h"
 #include "Translations.h"
@@ -77,8 +79,10 @@ LocationsSettingsTab::LocationsSettingsTab(WeatherStore* store, LocationSearchCo
     currentLine->setContentsMargins(0, 0, 0, 0);
     currentLine->setSpacing(10);
     m_currentRow = new MacLocationRowView;
+    m_currentRow->setCheckable(true);
     m_currentSpinner = new ActivityIndicator(12);
     m_update = new QPushButton(tr("Update"));
+    clickOnReturn(*m_update);
     currentLine->addWidget(m_currentRow, 1);
     currentLine->addWidget(m_currentSpinner);
     currentLine->addWidget(m_update);
@@ -174,8 +178,24 @@ void LocationsSettingsTab::syncSearch() {
 void LocationsSettingsTab::addSearchResult(int index) {
     if (index >= m_search->results().size() || !m_store)
         return;
+    // A keyboard user's focus, on the row about to hide, would fall to the tab bar: it waits in the search
+    // field while the results go, then moves to the place's saved row.
+    const bool hadFocus = m_results[index].row->hasFocus();
+    if (hadFocus)
+        m_field->setFocus(Qt::OtherFocusReason);
     // The place as listed when clicked, not as the row was first filled.
     m_search->add(m_search->results()[index]);
+    if (hadFocus)
+        focusSelectedPlace();
+}
+
+void LocationsSettingsTab::focusSelectedPlace() {
+    syncSaved();
+    const auto selected = m_store ? m_store->selectedLocation() : std::nullopt;
+    for (const SavedRow& saved : std::as_const(m_saved)) {
+        if (selected && saved.id == selected->id)
+            saved.row->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void LocationsSettingsTab::syncCurrent() {
@@ -208,12 +228,14 @@ void LocationsSettingsTab::syncSaved() {
         line->setContentsMargins(0, 4, 0, 4);
         line->setSpacing(10);
         row.row = new MacLocationRowView;
+        row.row->setCheckable(true);
         row.trash = new QToolButton;
         row.trash->setAutoRaise(true);
+        clickOnReturn(*row.trash);
+        addFocusRing(*row.trash);
         paintWithPalette(
             row.trash, [trash = row.trash](const QPalette& palette) { trash->setIcon(trashIcon(palette)); });
         row.trash->setToolTip(tr("Delete"));
-        row.trash->setAccessibleName(tr("Delete"));
         line->addWidget(row.row, 1);
         line->addWidget(row.trash);
         m_savedSection->addRow(row.box);
@@ -229,17 +251,33 @@ void LocationsSettingsTab::syncSaved() {
                 return;
             }
         });
-        connect(row.trash, &QToolButton::clicked, this, [this, index] { deleteSaved(m_saved[index].id); });
+        connect(row.trash, &QToolButton::clicked, this, [this, index] {
+            deleteSaved(m_saved[index].id);
+            keepFocusAfterDelete(index);
+        });
         m_saved.append(row);
     }
     for (qsizetype i = 0; i < m_saved.size(); ++i) {
         const bool used = i < saved.size();
         setRowVisible(m_saved[i].box, used);
         m_saved[i].id = used ? saved[i].id : QUuid();
-        if (used)
-            m_saved[i].row->setRow(
-                locationrows::savedLocationRow(saved[i], selected && selected->id == saved[i].id));
+        if (!used)
+            continue;
+        const MacLocationRow shown =
+            locationrows::savedLocationRow(saved[i], selected && selected->id == saved[i].id);
+        m_saved[i].row->setRow(shown);
+        m_saved[i].trash->setAccessibleName(tr("Delete %1").arg(shown.title));
     }
+}
+
+void LocationsSettingsTab::keepFocusAfterDelete(int row) {
+    if (!m_store || !m_saved[row].trash->hasFocus())
+        return;
+    const qsizetype left = m_store->savedLocations().size();
+    if (row < left)
+        return;
+    QWidget* next = left > 0 ? static_cast<QWidget*>(m_saved[left - 1].trash) : m_field;
+    next->setFocus(Qt::OtherFocusReason);
 }
 
 void LocationsSettingsTab::deleteSaved(const QUuid& id) {

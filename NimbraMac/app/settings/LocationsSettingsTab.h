@@ -73,7 +73,13 @@ private:
     void syncCurrent();
     void syncSaved();
     void addSearchResult(int index);
+    // The saved row of the selected place takes the focus, once the list shows it.
+    void focusSelectedPlace();
     void deleteSaved(const QUuid& id);
+    // A delete button pressed from the keyboard on a row that the next sync hides (the list is one shorter)
+    // hands the focus to the button above, or to the search field when no place is left, instead of letting
+    // it fall to the tab bar.
+    void keepFocusAfterDelete(int row);
 
     QPointer<WeatherStore> m_store;
     LocationSearchController* m_search;

@@ -1,10 +1,13 @@
 #include "MacLocationRowView.h"
 
+#include "FocusRing.h"
+#include "ReturnKeyActivation.h"
 #include "SettingsForm.h"
 #include "SymbolImage.h"
 #include "ViewTheme.h"
 
 #include <QPainter>
+#include <QStringList>
 #include <QTextLayout>
 
 #include <cmath>
@@ -40,11 +43,22 @@ bool detailOverflows(const QString& text, double width) {
     return lines > 2;
 }
 
+// The lines under the title, read after the name: the region or coordinates, and a warning when there is one.
+QString accessibleDetail(const MacLocationRow& row) {
+    QStringList lines;
+    if (row.showsSubtitle())
+        lines << row.subtitle;
+    if (row.showsDetail())
+        lines << *row.detail;
+    return lines.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 MacLocationRowView::MacLocationRowView(QWidget* parent) : QAbstractButton(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    clickOnReturn(*this);
 }
 
 void MacLocationRowView::setRow(const MacLocationRow& row) {
@@ -52,6 +66,8 @@ void MacLocationRowView::setRow(const MacLocationRow& row) {
         return;
     m_row = row;
     setAccessibleName(row.title);
+    setAccessibleDescription(accessibleDetail(row));
+    setChecked(row.isSelected);
     updateGeometry();
     update();
 }
@@ -121,11 +137,8 @@ void MacLocationRowView::paintEvent(QPaintEvent*) {
         layout.endLayout();
         layout.draw(&painter, QPointF(x, y));
     }
-    if (hasFocus()) {
-        painter.setPen(QPen(theme::color(Tint::blue, palette(), 0.6), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    }
+    if (hasFocus())
+        drawFocusRing(painter, QRectF(rect()), 4, Qt::transparent, palette());
 }
 
 } // namespace nimbra

@@ -2,6 +2,7 @@
 
 #include "APIKeyEditing.h"
 #include "DisplaySettingsTab.h"
+#include "FocusRing.h"
 #include "HTTPSession.h"
 #include "LocationsSettingsTab.h"
 #include "ProviderBaseURL.h"
@@ -10,6 +11,7 @@
 #include "ViewTheme.h"
 #include "WrapLabel.h"
 
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -49,6 +51,8 @@ MacSettingsView::MacSettingsView(WeatherStore* store, SettingsEnvironment enviro
     m_tabs = new QTabWidget(this);
     m_tabs->setDocumentMode(true);
     m_tabs->setUsesScrollButtons(false);
+    // Its tab bar is its focus proxy, so a screen reader is told the tab widget has the focus too.
+    m_tabs->setAccessibleName(tr("Settings"));
     for (int i = 0; i < tabCount; ++i) {
         // Made inside the view, with the palette and font the window shows it with (see VantaSettingsRoot).
         m_pages[i] = new QWidget(this);
@@ -63,6 +67,7 @@ MacSettingsView::MacSettingsView(WeatherStore* store, SettingsEnvironment enviro
             tabs->setTabIcon(i, symbolIcon(kTabs[i].symbol, palette, 16));
     });
     m_tabs->setIconSize(QSize(16, 16));
+    addFocusRing(*m_tabs->tabBar(), [bar = m_tabs->tabBar()] { return bar->tabRect(bar->currentIndex()); });
 
     // Whole, wrapped as the key check's message is: what was not saved, and where, is read in full.
     m_warning =

@@ -1,10 +1,12 @@
 #include "SettingsControls.h"
 
+#include "FocusRing.h"
+#include "ReturnKeyActivation.h"
 #include "SettingsForm.h"
 #include "ViewTheme.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -38,25 +40,84 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     const double x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
     painter.setBrush(isEnabled() ? QColor(255, 255, 255) : QColor(200, 200, 200));
     painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
-    if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(theme::color(Tint::blue, palette(), 0.6), 1.5));
-        painter.drawRoundedRect(track.adjusted(-0.5, -0.5, 0.5, 0.5), radius, radius);
-    }
+    if (hasFocus())
+        drawFocusRing(painter, track, radius, fill, palette());
 }
+
+namespace {
+
+// A segmented control is a group, said with its name ("Temperature Unit panel") as the focus comes to one of
+// its segments; as Qt's plain container (a filler) a screen reader would pass over it in silence.
+QAccessibleInterface* segmentedControlAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String("nimbra::SegmentedControl") || !object || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
+}
+
+// One segment: a radio button drawn as a part of the control, the chosen one filled.
+class Segment : public QAbstractButton {
+public:
+    Segment(const QString& title, QWidget* parent) : QAbstractButton(parent) {
+        setText(title);
+        setCheckable(true);
+        setAutoExclusive(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor fill = theme::color(Tint::primary, palette(), isChecked() ? 0.24 : 0.10);
+        if (isChecked()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill);
+            painter.drawRoundedRect(QRectF(rect()), 5, 5);
+        }
+        painter.setFont(theme::font(settingsstyle::row.font));
+        painter.setPen(theme::color(isChecked() ? Tint::primary : Tint::secondary, palette()));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+        if (hasFocus())
+            drawFocusRing(painter, QRectF(rect()), 5, fill, palette());
+    }
+};
+
+} // namespace
 
 SegmentedControl::SegmentedControl(const QStringList& titles, QWidget* parent)
     : QWidget(parent), m_titles(titles) {
+    [[maybe_unused]] static const bool accessible = [] {
+        QAccessible::installFactory(segmentedControlAccessible);
+        return true;
+    }();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
+    for (int i = 0; i < m_titles.size(); ++i) {
+        auto* segment = new Segment(m_titles[i], this);
+        connect(segment, &QAbstractButton::clicked, this, [this, i] { Q_EMIT activated(i); });
+        connect(segment, &QAbstractButton::toggled, this, &SegmentedControl::followChoice);
+        m_segments.append(segment);
+    }
+    followChoice();
+}
+
+int SegmentedControl::currentIndex() const {
+    for (int i = 0; i < m_segments.size(); ++i) {
+        if (m_segments[i]->isChecked())
+            return i;
+    }
+    return -1;
 }
 
 void SegmentedControl::setCurrentIndex(int index) {
-    if (index == m_current)
-        return;
-    m_current = index;
-    update();
+    if (QAbstractButton* chosen = segment(index))
+        chosen->setChecked(true);
+}
+
+// Tab stops at the chosen segment alone (the first while none is chosen); a click still focuses any.
+void SegmentedControl::followChoice() {
+    const int current = qMax(0, currentIndex());
+    for (int i = 0; i < m_segments.size(); ++i)
+        m_segments[i]->setFocusPolicy(i == current ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 int SegmentedControl::segmentWidth() const {
@@ -76,63 +137,46 @@ QRect SegmentedControl::segmentRect(int index) const {
     return {2 + index * w, 2, w, height() - 4};
 }
 
+void SegmentedControl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    for (int i = 0; i < m_segments.size(); ++i)
+        m_segments[i]->setGeometry(segmentRect(i));
+}
+
 void SegmentedControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(theme::color(Tint::primary, palette(), 0.10));
     painter.drawRoundedRect(QRectF(rect()), 6, 6);
-    painter.setFont(theme::font(settingsstyle::row.font));
-    for (int i = 0; i < m_titles.size(); ++i) {
-        const QRect box = segmentRect(i);
-        if (i == m_current) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(theme::color(Tint::primary, palette(), 0.24));
-            painter.drawRoundedRect(QRectF(box), 5, 5);
-        }
-        painter.setPen(theme::color(i == m_current ? Tint::primary : Tint::secondary, palette()));
-        painter.drawText(box, Qt::AlignCenter, m_titles[i]);
-    }
-    if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(theme::color(Tint::blue, palette(), 0.6), 1.5));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 6, 6);
-    }
 }
 
+// A press on the control's rim, outside the segments, chooses the segment beside it.
 void SegmentedControl::mousePressEvent(QMouseEvent* event) {
-    for (int i = 0; i < m_titles.size(); ++i) {
-        if (segmentRect(i).contains(event->position().toPoint())) {
-            setCurrentIndex(i);
-            Q_EMIT activated(i);
+    const int x = event->position().toPoint().x();
+    for (int i = 0; i < m_segments.size(); ++i) {
+        if (x < segmentRect(i).right() || i + 1 == m_segments.size()) {
+            m_segments[i]->click();
             return;
         }
     }
 }
 
-void SegmentedControl::keyPressEvent(QKeyEvent* event) {
-    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
-    const int next = m_current + step;
-    if (step == 0 || next < 0 || next >= m_titles.size()) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    setCurrentIndex(next);
-    Q_EMIT activated(next);
-}
-
-StepperButtons::StepperButtons(QWidget* parent) : QWidget(parent) {
+StepperButtons::StepperButtons(const QString& decreaseName, const QString& increaseName, QWidget* parent)
+    : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     m_down = new QToolButton;
     m_down->setText(QStringLiteral("\u2212"));
-    m_down->setAccessibleName(tr("Decrement"));
+    m_down->setAccessibleName(decreaseName);
     m_up = new QToolButton;
     m_up->setText(QStringLiteral("+"));
-    m_up->setAccessibleName(tr("Increment"));
+    m_up->setAccessibleName(increaseName);
     for (QToolButton* b : {m_down, m_up}) {
         b->setFixedSize(24, 22);
+        clickOnReturn(*b);
+        addFocusRing(*b);
         row->addWidget(b);
     }
     connect(m_up, &QToolButton::clicked, this, &StepperButtons::incremented);
@@ -142,6 +186,11 @@ StepperButtons::StepperButtons(QWidget* parent) : QWidget(parent) {
 void StepperButtons::setCanStep(bool up, bool down) {
     m_up->setEnabled(up);
     m_down->setEnabled(down);
+}
+
+void StepperButtons::setValueText(const QString& text) {
+    m_down->setAccessibleDescription(text);
+    m_up->setAccessibleDescription(text);
 }
 
 ActivityIndicator::ActivityIndicator(int edge, QWidget* parent)

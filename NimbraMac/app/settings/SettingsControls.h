@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 
@@ -23,14 +24,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// Segments of which exactly one is chosen.
+// Segments of which exactly one is chosen. Each segment is a button of its own, so a screen reader finds a
+// group of radio buttons named by their titles, says which one is checked, and hears the arrow keys move the
+// choice; only the chosen segment is a stop of the Tab chain.
 class SegmentedControl : public QWidget {
     Q_OBJECT
 public:
     explicit SegmentedControl(const QStringList& titles, QWidget* parent = nullptr);
-    int currentIndex() const { return m_current; }
+    int currentIndex() const;
     void setCurrentIndex(int index);
     const QStringList& titles() const { return m_titles; }
+    QAbstractButton* segment(int index) const { return m_segments.value(index); }
     QRect segmentRect(int index) const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -42,20 +46,24 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     int segmentWidth() const;
+    void followChoice();
     QStringList m_titles;
-    int m_current = -1;
+    QList<QAbstractButton*> m_segments;
 };
 
-// The two buttons of a stepper; the caller says which one may be pressed.
+// The two buttons of a stepper, named by what they change ("Decrease refresh interval"); the caller says
+// which one may be pressed.
 class StepperButtons : public QWidget {
     Q_OBJECT
 public:
-    explicit StepperButtons(QWidget* parent = nullptr);
+    StepperButtons(const QString& decreaseName, const QString& increaseName, QWidget* parent = nullptr);
     void setCanStep(bool up, bool down);
+    // The value the buttons change, as it stands: a screen reader says it after a button's name.
+    void setValueText(const QString& text);
     QToolButton* upButton() const { return m_up; }
     QToolButton* downButton() const { return m_down; }
 

@@ -100,6 +100,9 @@ SettingsForm::SettingsForm(QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No Tab stop of its own, which would be nameless and show no focus: its controls are the stops, and the
+    // one that takes the focus is scrolled into view.
+    setFocusPolicy(Qt::NoFocus);
     viewport()->setAutoFillBackground(false);
     m_content = new QWidget;
     m_content->setAutoFillBackground(false);

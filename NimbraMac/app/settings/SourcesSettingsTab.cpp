@@ -2,6 +2,7 @@
 
 #include "APIKeyStatusBadge.h"
 #include "FitLabel.h"
+#include "ReturnKeyActivation.h"
 #include "SettingsControls.h"
 #include "SourcesSettingsModel.h"
 #include "Translations.h"
@@ -72,6 +73,8 @@ void SourcesSettingsTab::addKeyRow(SettingsSection* section, WeatherProviderKind
     row.field->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
     row.badge = new APIKeyStatusBadge;
     row.check = new QPushButton(tr("Check"));
+    row.check->setAccessibleName(tr("Check %1 key").arg(providers::displayName(kind)));
+    clickOnReturn(*row.check);
     line->addWidget(title);
     line->addWidget(row.field, 1);
     line->addWidget(row.badge);

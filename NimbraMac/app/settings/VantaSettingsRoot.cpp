@@ -4,6 +4,7 @@
 
 #include <QHideEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -59,6 +60,12 @@ VantaSettingsRoot::VantaSettingsRoot(WeatherStore* store, SettingsEnvironment en
     // of each being told again when the whole tree is moved in.
     m_content = new MacSettingsView(store, std::move(environment), this);
     column->addWidget(m_content);
+    // Escape and Ctrl+W close it as they close a dialog, wherever the focus is in it.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
     m_present.setSingleShot(true);
     m_present.setInterval(0);
     connect(&m_present, &QTimer::timeout, this, &VantaSettingsRoot::presentTurn);
@@ -94,8 +101,13 @@ void VantaSettingsRoot::showEvent(QShowEvent* event) {
 
 void VantaSettingsRoot::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (!event->spontaneous())
-        m_content->disappeared();
+    if (event->spontaneous())
+        return;
+    m_content->disappeared();
+    // Opened again, it starts at the tab bar as it did the first time; a control remembered from before
+    // would take the focus without a screen reader being told.
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
 }
 
 void VantaSettingsRoot::paintEvent(QPaintEvent*) {

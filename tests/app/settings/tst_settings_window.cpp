@@ -20,12 +20,14 @@
 #include "WrapLabel.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSlider>
@@ -99,6 +101,22 @@ struct Window {
         QCoreApplication::processEvents();
     }
 };
+
+// Shows the window and makes it the active one: the focus moves, and keys act, as they do for a user.
+void activate(Window& w) {
+    w.root->show();
+    w.root->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.root.get()));
+}
+
+// What a screen reader is told of a widget.
+QAccessibleInterface* accessible(QWidget* widget) {
+    return QAccessible::queryAccessibleInterface(widget);
+}
+
+QString accessibleName(QWidget* widget) {
+    return accessible(widget)->text(QAccessible::Name);
+}
 
 void click(QWidget* widget, QPoint at = {}) {
     QVERIFY(widget);
@@ -254,6 +272,11 @@ private Q_SLOTS:
         w.settle();
         QCOMPARE(tab->fontSizeText()->text(), QStringLiteral("30 pt"));
 
+        // The stepper's buttons say what they change and what it stands at.
+        QCOMPARE(accessibleName(tab->refreshStepper()->upButton()),
+                 QStringLiteral("Increase refresh interval"));
+        QCOMPARE(accessibleName(tab->refreshStepper()->downButton()),
+                 QStringLiteral("Decrease refresh interval"));
         click(tab->refreshStepper()->upButton());
         QCOMPARE(h.store->settings().refreshIntervalMinutes, 35);
         w.settle();
@@ -263,7 +286,45 @@ private Q_SLOTS:
         QCOMPARE(h.store->settings().refreshIntervalMinutes, 15);
         w.settle();
         QVERIFY(!tab->refreshStepper()->downButton()->isEnabled());
+        QCOMPARE(accessible(tab->refreshStepper()->upButton())->text(QAccessible::Description),
+                 QStringLiteral("Refresh every 15 minutes"));
         QCOMPARE(h.persists(), 11);
+    }
+
+    // The unit selectors are groups of radio buttons: the group says what it sets, each segment its unit and
+    // whether it is the chosen one. One Tab stop a group, at the chosen unit; an arrow moves the choice and
+    // the focus together.
+    void unitsAreRadioGroups() {
+        SettingsHarness h(payloadWithPlaces());
+        Window w(h);
+        activate(w);
+        DisplaySettingsTab* tab = w.view()->displayTab();
+        const QList<std::pair<SegmentedControl*, QStringList>> groups = {
+            {tab->temperatureUnit(), {"Temperature Unit", "Fahrenheit", "Celsius"}},
+            {tab->windSpeedUnit(), {"Wind Speed", "mph", "km/h"}}};
+        for (const auto& [control, texts] : groups) {
+            QAccessibleInterface* group = accessible(control);
+            QCOMPARE(group->text(QAccessible::Name), texts[0]);
+            QCOMPARE(group->role(), QAccessible::Grouping);
+            QCOMPARE(group->childCount(), 2);
+            for (int i = 0; i < 2; ++i) {
+                QAccessibleInterface* unit = group->child(i);
+                QCOMPARE(unit->role(), QAccessible::RadioButton);
+                QCOMPARE(unit->text(QAccessible::Name), texts[i + 1]);
+                QCOMPARE(unit->state().checked, i == 0);
+                QVERIFY(unit->state().focusable);
+            }
+            control->segment(0)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(control->segment(0), Qt::Key_Right);
+            QCOMPARE(QApplication::focusWidget(), control->segment(1));
+            QVERIFY(accessible(control->segment(1))->state().checked);
+            QVERIFY(!accessible(control->segment(0))->state().checked);
+        }
+        QCOMPARE(h.store->settings().temperatureUnit, TemperatureUnit::celsius);
+        QCOMPARE(h.store->settings().windSpeedUnit, WindSpeedUnit::kilometersPerHour);
+        QCOMPARE(h.persists(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), tab->temperatureUnit()->segment(1));
     }
 
     // Rows follow the store in place; a saved place is chosen and deleted by the id its row shows when
@@ -271,6 +332,8 @@ private Q_SLOTS:
     void locationsTab() {
         SettingsHarness h(payloadWithPlaces());
         Window w(h);
+        activate(w);
+        w.view()->tabs()->setCurrentIndex(1);
         LocationsSettingsTab* tab = w.view()->locationsTab();
         QCOMPARE(tab->savedRows().size(), 2);
         QCOMPARE(tab->savedRows()[0]->row().subtitle, QStringLiteral("Île-de-France, France"));
@@ -279,19 +342,31 @@ private Q_SLOTS:
         QCOMPARE(tab->currentRow()->row().subtitle, QStringLiteral("Leeds, England"));
         QCOMPARE(tab->currentRow()->row().detail, std::optional(locationrows::resolvedDetail));
         QCOMPARE(h.persists(), 0);
+        // A screen reader hears which place is chosen and what each button deletes.
+        QCOMPARE(accessible(tab->savedRows()[0])->text(QAccessible::Description),
+                 QStringLiteral("Île-de-France, France"));
+        QVERIFY(accessible(tab->savedRows()[0])->state().checked);
+        QVERIFY(!accessible(tab->savedRows()[1])->state().checked);
+        QVERIFY(!accessible(tab->currentRow())->state().checked);
+        QCOMPARE(accessibleName(tab->deleteButton(0)), QStringLiteral("Delete Paris"));
+        QCOMPARE(accessibleName(tab->deleteButton(1)), QStringLiteral("Delete London"));
 
         click(tab->savedRows()[1]);
         QCOMPARE(h.store->selectedLocation()->name, QStringLiteral("London"));
         w.settle();
         QVERIFY(tab->savedRows()[1]->row().isSelected && !tab->savedRows()[0]->row().isSelected);
+        QVERIFY(tab->savedRows()[1]->isChecked() && !tab->savedRows()[0]->isChecked());
 
         // Paris goes from elsewhere; before the window has caught up, the second row's button still
         // deletes the place that row shows (London), not whatever now stands second.
+        // Pressed from the keyboard, the last button hands the focus to the search field as its row goes.
         h.store->deleteSavedLocations({0});
-        QTest::mouseClick(tab->deleteButton(1), Qt::LeftButton);
+        tab->deleteButton(1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tab->deleteButton(1), Qt::Key_Return);
         QVERIFY(h.store->savedLocations().isEmpty());
         w.settle();
         QVERIFY(tab->savedRows().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), tab->searchField());
 
         // Search: only new places are listed; adding one selects it and clears the field.
         QTest::keyClicks(tab->searchField(), QStringLiteral("Le"));
@@ -308,8 +383,10 @@ private Q_SLOTS:
         QCOMPARE(tab->resultRows().size(), 1);
         QCOMPARE(tab->resultRows()[0]->row().title, QStringLiteral("<b>Lecce</b>"));
         QCOMPARE(tab->statusLineText(), QString());
+        // Return on the focused result adds it; the focus follows it to its saved row.
         const int before = h.persists();
-        click(tab->resultRows()[0]);
+        tab->resultRows()[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tab->resultRows()[0], Qt::Key_Return);
         QCOMPARE(h.store->selectedLocation()->name, QStringLiteral("<b>Lecce</b>"));
         QVERIFY(h.persists() > before);
         w.settle();
@@ -317,6 +394,7 @@ private Q_SLOTS:
         QVERIFY(!tab->resultsSection()->isVisibleTo(tab) && tab->savedSection()->isVisibleTo(tab));
         QCOMPARE(tab->savedRows().size(), 1);
         QVERIFY(tab->savedRows()[0]->row().isSelected);
+        QCOMPARE(QApplication::focusWidget(), tab->savedRows()[0]);
 
         // A failed search says why under the field.
         QTest::keyClicks(tab->searchField(), QStringLiteral("Zz"));
@@ -423,6 +501,8 @@ private Q_SLOTS:
         QVERIFY(!h.store->settings().enabledProviders.contains(K::openMeteo));
         QCOMPARE(h.persists(), 1);
 
+        QCOMPARE(accessibleName(tab->checkButton(K::openWeather)), QStringLiteral("Check OpenWeather key"));
+        QCOMPARE(accessibleName(tab->checkButton(K::tomorrowIO)), QStringLiteral("Check Tomorrow.io key"));
         QLineEdit* field = tab->keyField(K::openWeather);
         QCOMPARE(field->echoMode(), QLineEdit::Password);
         QTest::keyClicks(field, QStringLiteral(" ow1 "));
@@ -530,9 +610,10 @@ private Q_SLOTS:
         click(tab->statisticsToggle());
         QVERIFY(!w.telemetry);
         QCOMPARE(h.persists(), 1);
-        click(tab->checkForUpdatesButton());
+        // Return and Enter press the buttons as Space does.
+        QTest::keyClick(tab->checkForUpdatesButton(), Qt::Key_Return);
         QVERIFY(w.updatesChecked);
-        click(tab->websiteButton());
+        QTest::keyClick(tab->websiteButton(), Qt::Key_Enter, Qt::KeypadModifier);
         click(tab->privacyButton());
         QCOMPARE(w.opened.size(), 2);
 
@@ -547,6 +628,100 @@ private Q_SLOTS:
         QVERIFY(!off->supportSection()->isVisibleTo(off));
         QCOMPARE(aboutsettings::versionText(QString()), QStringLiteral("0.1.0"));
         QCOMPARE(aboutsettings::buildText(QString()), QStringLiteral("1"));
+    }
+
+    // Tab goes through each tab's controls in the order they stand, each named (never by a symbol's name) and
+    // showing its focus: where it has the focus it differs from itself without it by a contrast of 3:1 at
+    // least.
+    void keyboardStops_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("stops");
+        QTest::newRow("display") << 0 << 10;
+        QTest::newRow("locations") << 1 << 8;
+        QTest::newRow("sources") << 2 << 9;
+        QTest::newRow("about") << 3 << 6;
+    }
+    void keyboardStops() {
+        QFETCH(int, tab);
+        SettingsHarness h(payloadWithPlaces());
+        h.store->updateAPIKeyInMemory(QStringLiteral("abc"), K::openWeather);
+        Window w(h, true, true);
+        activate(w);
+        w.view()->tabs()->setCurrentIndex(tab);
+        w.settle();
+        QWidget* tabBar = w.view()->tabs()->tabBar();
+        tabBar->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> stops{tabBar};
+        while (stops.size() < 40) {
+            QTest::keyClick(stops.last(), Qt::Key_Tab);
+            QWidget* next = QApplication::focusWidget();
+            if (!next || next == tabBar)
+                break;
+            stops.append(next);
+        }
+        QTEST(int(stops.size()), "stops");
+        static const QRegularExpression symbolName(QStringLiteral("^[a-z0-9]+(\\.[a-z0-9]+)+$"));
+        QRect previous;
+        for (QWidget* stop : std::as_const(stops)) {
+            const QString name = accessibleName(stop);
+            const QString where =
+                QStringLiteral("%1 \"%2\"").arg(QLatin1String(stop->metaObject()->className()), name);
+            QVERIFY2(!name.isEmpty() && !symbolName.match(name).hasMatch(), qPrintable(where));
+            // A focus proxy's owner is said to have the focus as well.
+            for (QAccessibleInterface* up = accessible(stop)->parent(); up && up->object() != w.root.get();
+                 up = up->parent()) {
+                if (up->state().focused)
+                    QVERIFY2(!up->text(QAccessible::Name).isEmpty(),
+                             qPrintable(where + QStringLiteral(" within")));
+            }
+            const QRect box(stop->mapTo(w.root.get(), QPoint()), stop->size());
+            if (stop != tabBar)
+                QVERIFY2(box.top() >= previous.bottom() - 2 || box.left() >= previous.right() - 2,
+                         qPrintable(where));
+            previous = box;
+            const QRect around = box.adjusted(-3, -3, 3, 3);
+            stop->clearFocus();
+            const QImage without = w.root->grab(around).toImage().convertToFormat(QImage::Format_RGB32);
+            stop->setFocus(Qt::TabFocusReason);
+            const QImage with = w.root->grab(around).toImage().convertToFormat(QImage::Format_RGB32);
+            double strongest = 1;
+            for (int y = 0; y < with.height(); ++y)
+                for (int x = 0; x < with.width(); ++x)
+                    strongest =
+                        std::max(strongest, contrastRatio(with.pixelColor(x, y), without.pixelColor(x, y)));
+            QVERIFY2(strongest >= 3,
+                     qPrintable(QStringLiteral("%1: focus contrast %2").arg(where).arg(strongest)));
+        }
+    }
+
+    // Escape and Ctrl+W close the window wherever the focus is, a text field included.
+    void closeKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("Escape on a switch") << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << 0;
+        QTest::newRow("Escape in the search field") << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << 1;
+        QTest::newRow("Ctrl+W in the search field")
+            << int(Qt::Key_W) << Qt::KeyboardModifiers(Qt::ControlModifier) << 1;
+    }
+    void closeKeys() {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, tab);
+        SettingsHarness h(payloadWithPlaces());
+        Window w(h);
+        activate(w);
+        w.view()->tabs()->setCurrentIndex(tab);
+        QWidget* focus = tab == 0 ? static_cast<QWidget*>(w.view()->displayTab()->alertsToggle())
+                                  : w.view()->locationsTab()->searchField();
+        focus->setFocus(Qt::TabFocusReason);
+        if (tab == 1)
+            QTest::keyClicks(focus, QStringLiteral("Le"));
+        QTest::keyClick(focus, Qt::Key(key), modifiers);
+        QVERIFY(!w.root->isVisible());
+        // Opened again, it starts at the tab bar, as the first time.
+        activate(w);
+        QCOMPARE(QApplication::focusWidget(), w.view()->tabs()->tabBar());
     }
 
     // A change the snapshot could not keep says so under the tabs until a later one is kept.
