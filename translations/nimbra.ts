@@ -229,7 +229,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../NimbraMac/views/DailyListViewModel.h" line="+32"/>
+        <location line="+2"/>
+        <source>%1, high %2, low %3, rain %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../NimbraMac/views/DailyListViewModel.h" line="+34"/>
         <source>Ten Day</source>
         <translation type="unfinished"></translation>
     </message>
@@ -237,7 +242,17 @@
 <context>
     <name>DurableFile</name>
     <message>
-        <location filename="../NimbraMac/platform/DurableFile.cpp" line="+63"/>
+        <location filename="../NimbraMac/platform/DurableFile.cpp" line="+165"/>
+        <source>the file is larger than %1 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+36"/>
         <source>only %1 of %2 bytes could be written</source>
         <translation type="unfinished"></translation>
     </message>
@@ -271,7 +286,7 @@
 <context>
     <name>HTTPSession</name>
     <message>
-        <location filename="../NimbraMac/platform/HTTPSession.cpp" line="+43"/>
+        <location filename="../NimbraMac/platform/HTTPSession.cpp" line="+34"/>
         <source>The request timed out.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -378,8 +393,13 @@
 <context>
     <name>HourlyStripViewModel</name>
     <message>
-        <location filename="../NimbraMac/views/HourlyStripViewModel.h" line="+32"/>
+        <location filename="../NimbraMac/views/HourlyStripViewModel.h" line="+34"/>
         <source>Next 12 Hours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../NimbraMac/views/HourlyStripViewModel.cpp" line="+20"/>
+        <source>%1, %2, %3, rain %4</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -582,6 +602,11 @@
         <source>Not enough hourly data to draw a trend yet.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location line="+2"/>
+        <source>Trend metric</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>UnavailableWeatherService</name>
@@ -594,7 +619,7 @@
 <context>
     <name>VisualCrossingMapping</name>
     <message>
-        <location filename="../NimbraMac/providers/VisualCrossingMapping.cpp" line="+25"/>
+        <location filename="../NimbraMac/providers/retired/VisualCrossingMapping.cpp" line="+25"/>
         <source>Weather data by Visual Crossing</source>
         <translation type="unfinished"></translation>
     </message>
@@ -607,7 +632,7 @@
 <context>
     <name>WeatherAPIMapping</name>
     <message>
-        <location filename="../NimbraMac/providers/WeatherAPIMapping.cpp" line="+31"/>
+        <location filename="../NimbraMac/providers/retired/WeatherAPIMapping.cpp" line="+31"/>
         <source>Weather data by WeatherAPI.com</source>
         <translation type="unfinished"></translation>
     </message>
@@ -620,7 +645,7 @@
 <context>
     <name>WeatherCache</name>
     <message>
-        <location filename="../NimbraMac/store/WeatherCache.cpp" line="+87"/>
+        <location filename="../NimbraMac/store/WeatherCache.cpp" line="+156"/>
         <source>The weather snapshot could not be encoded: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -706,7 +731,7 @@
 <context>
     <name>WeatherFormatting</name>
     <message>
-        <location filename="../NimbraMac/model/WeatherFormatting.cpp" line="+89"/>
+        <location filename="../NimbraMac/model/WeatherFormatting.cpp" line="+144"/>
         <source>Updated %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -789,7 +814,7 @@
 <context>
     <name>WeatherRefreshPipeline</name>
     <message>
-        <location filename="../NimbraMac/providers/WeatherRefreshPipeline.h" line="+31"/>
+        <location filename="../NimbraMac/providers/WeatherRefreshPipeline.h" line="+41"/>
         <source>Provider timed out.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -895,7 +920,7 @@
 <context>
     <name>WidgetPlacements</name>
     <message>
-        <location filename="../NimbraMacWidgets/WidgetPlacements.cpp" line="+98"/>
+        <location filename="../NimbraMacWidgets/WidgetPlacements.cpp" line="+112"/>
         <source>The widget layout could not be saved to %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -916,7 +941,7 @@
 <context>
     <name>nimbra::AboutSettingsTab</name>
     <message>
-        <location filename="../NimbraMac/app/AboutSettingsTab.cpp" line="+28"/>
+        <location filename="../NimbraMac/app/settings/AboutSettingsTab.cpp" line="+29"/>
         <source>Update feed</source>
         <translation type="unfinished"></translation>
     </message>
@@ -962,7 +987,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+13"/>
         <source>Sync</source>
         <translation type="unfinished"></translation>
     </message>
@@ -999,7 +1024,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../NimbraMac/app/AboutSettingsTab.h" line="+49"/>
+        <location filename="../NimbraMac/app/settings/AboutSettingsTab.h" line="+45"/>
         <source>A calm multi-source weather app for the Linux desktop. Forecasts are blended locally, locations sync privately through a folder you choose to sync, and widgets read cached snapshots.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1027,7 +1052,12 @@
 <context>
     <name>nimbra::AppDelegate</name>
     <message>
-        <location filename="../NimbraMac/app/AppDelegate.h" line="+61"/>
+        <location filename="../NimbraMac/app/AppDelegate.h" line="+70"/>
+        <source>Open Nimbra</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Refresh</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1050,7 +1080,7 @@
 <context>
     <name>nimbra::DashboardModel</name>
     <message>
-        <location filename="../NimbraMac/app/DashboardModel.h" line="+21"/>
+        <location filename="../NimbraMac/app/dashboard/DashboardModel.h" line="+21"/>
         <source>Not refreshed</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1058,7 +1088,7 @@
 <context>
     <name>nimbra::DashboardResizeHandle</name>
     <message>
-        <location filename="../NimbraMac/app/DashboardResizeHandle.h" line="+37"/>
+        <location filename="../NimbraMac/app/dashboard/DashboardResizeHandle.h" line="+37"/>
         <source>Drag to resize</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1066,7 +1096,7 @@
 <context>
     <name>nimbra::DisplaySettingsTab</name>
     <message>
-        <location filename="../NimbraMac/app/DisplaySettingsModel.cpp" line="+23"/>
+        <location filename="../NimbraMac/app/settings/DisplaySettingsModel.cpp" line="+23"/>
         <source>-- pt</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1081,7 +1111,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../NimbraMac/app/DisplaySettingsTab.cpp" line="+26"/>
+        <location filename="../NimbraMac/app/settings/DisplaySettingsTab.cpp" line="+26"/>
         <source>Units</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1096,7 +1126,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>Temperature Unit</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1111,7 +1141,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>Wind Speed</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1161,7 +1191,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../NimbraMac/app/DisplaySettingsTab.h" line="+23"/>
+        <location line="+1"/>
+        <source>Decrease refresh interval</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Increase refresh interval</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../NimbraMac/app/settings/DisplaySettingsTab.h" line="+23"/>
         <source>The panel sets the size of tray icons and text.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1169,7 +1209,7 @@
 <context>
     <name>nimbra::LocationSearchController</name>
     <message>
-        <location filename="../NimbraMac/app/LocationSearchController.h" line="+32"/>
+        <location filename="../NimbraMac/app/settings/LocationSearchController.h" line="+32"/>
         <source>Searching</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1182,7 +1222,7 @@
 <context>
     <name>nimbra::LocationsSettingsTab</name>
     <message>
-        <location filename="../NimbraMac/app/LocationsSettingsTab.cpp" line="+61"/>
+        <location filename="../NimbraMac/app/settings/LocationsSettingsTab.cpp" line="+57"/>
         <source>Search</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1197,23 +1237,27 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Update</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Saved Locations</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+111"/>
-        <location line="+1"/>
+        <location line="+135"/>
         <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../NimbraMac/app/LocationsSettingsTab.h" line="+27"/>
+        <location line="+31"/>
+        <source>Delete %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../NimbraMac/app/settings/LocationsSettingsTab.h" line="+29"/>
         <source>Search city or place</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1226,7 +1270,7 @@
 <context>
     <name>nimbra::MacDashboardView</name>
     <message>
-        <location filename="../NimbraMac/app/MacDashboardView.h" line="+56"/>
+        <location filename="../NimbraMac/app/dashboard/MacDashboardView.h" line="+40"/>
         <source>Refresh</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1240,11 +1284,16 @@
         <source>Quit</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location line="+3"/>
+        <source>Forecast</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>nimbra::MacLocationRow</name>
     <message>
-        <location filename="../NimbraMac/app/MacLocationRow.h" line="+36"/>
+        <location filename="../NimbraMac/app/settings/MacLocationRow.h" line="+37"/>
         <source>Current Location</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1267,7 +1316,7 @@
 <context>
     <name>nimbra::MacSettingsView</name>
     <message>
-        <location filename="../NimbraMac/app/MacSettingsView.cpp" line="+26"/>
+        <location filename="../NimbraMac/app/settings/MacSettingsView.cpp" line="+29"/>
         <source>Display</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1286,16 +1335,21 @@
         <source>About</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location line="+23"/>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>nimbra::SourcesSettingsTab</name>
     <message>
-        <location filename="../NimbraMac/app/SourcesSettingsModel.cpp" line="+22"/>
+        <location filename="../NimbraMac/app/settings/SourcesSettingsModel.cpp" line="+22"/>
         <source>Not available on Linux</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../NimbraMac/app/SourcesSettingsTab.cpp" line="+40"/>
+        <location filename="../NimbraMac/app/settings/SourcesSettingsTab.cpp" line="+41"/>
         <source>Consensus Sources</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1310,33 +1364,25 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../NimbraMac/app/SourcesSettingsTab.h" line="+23"/>
+        <location line="+1"/>
+        <source>Check %1 key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../NimbraMac/app/settings/SourcesSettingsTab.h" line="+23"/>
         <source>Keys are kept in your desktop keyring (Secret Service), never in a file. Apple Weather, Open-Meteo, and MET Norway do not need user-entered keys.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>nimbra::StepperButtons</name>
-    <message>
-        <location filename="../NimbraMac/app/SettingsControls.cpp" line="+130"/>
-        <source>Decrement</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Increment</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>nimbra::UpdateMessageBox</name>
     <message>
-        <location filename="../NimbraMac/app/UpdateMessageBox.cpp" line="+29"/>
+        <location filename="../NimbraMac/app/updates/UpdateMessageBox.cpp" line="+29"/>
         <source>Nimbra</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../NimbraMac/app/UpdateMessageBox.h" line="+24"/>
+        <location filename="../NimbraMac/app/updates/UpdateMessageBox.h" line="+24"/>
         <source>Open Download Page</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1344,7 +1390,7 @@
 <context>
     <name>nimbra::Updater</name>
     <message>
-        <location filename="../NimbraMac/app/Updater.cpp" line="+37"/>
+        <location filename="../NimbraMac/app/updates/Updater.cpp" line="+37"/>
         <source>The update feed did not answer within %1 seconds.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1372,7 +1418,7 @@
 <context>
     <name>nimbra::UpdaterController</name>
     <message>
-        <location filename="../NimbraMac/app/UpdaterController.cpp" line="+56"/>
+        <location filename="../NimbraMac/app/updates/UpdaterController.cpp" line="+56"/>
         <source>Updates are not available</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1420,7 +1466,7 @@
 <context>
     <name>nimbra::VantaSettingsRoot</name>
     <message>
-        <location filename="../NimbraMac/app/VantaSettingsRoot.cpp" line="+46"/>
+        <location filename="../NimbraMac/app/settings/VantaSettingsRoot.cpp" line="+49"/>
         <source>Nimbra Settings</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1428,7 +1474,7 @@
 <context>
     <name>nimbra::WeatherStore</name>
     <message>
-        <location filename="../NimbraMac/store/WeatherStore.cpp" line="+30"/>
+        <location filename="../NimbraMac/store/WeatherStore.cpp" line="+16"/>
         <source>Your saved weather data could not be read; your places were brought back from the synced copy. The unreadable file was kept as %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1438,12 +1484,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+228"/>
+        <location line="+380"/>
         <source>The saved weather data could not be read and could not be set aside (%1). It was left untouched.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+50"/>
         <source>Refresh to fetch live weather</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1453,7 +1499,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../NimbraMac/store/WeatherStore.h" line="+68"/>
+        <location filename="../NimbraMac/store/WeatherStore.h" line="+74"/>
         <source>Resolving current location</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1483,17 +1529,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../NimbraMac/store/ProviderKeys.cpp" line="+24"/>
         <source>No current weather returned.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+4"/>
         <source>Provider is unavailable.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../NimbraMac/store/WeatherStore.h" line="+5"/>
         <source>Your places could not be written to the sync folder, so your other computers do not see this change yet. It is kept on this computer.</source>
         <translation type="unfinished"></translation>
     </message>
