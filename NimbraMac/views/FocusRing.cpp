@@ -34,7 +34,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != &m_widget || event->type() != QEvent::Paint || !hasKeyboardFocus())
+        if (watched != &m_widget || event->type() != QEvent::Paint || !showsFocusRing(m_widget))
             return false;
         // QObject's event() is public: the widget's own painting, without passing this filter again.
         static_cast<QObject&>(m_widget).event(event);
@@ -46,11 +46,6 @@ protected:
     }
 
 private:
-    // As the style marks its focus: once the keyboard has moved it in the window, not after a click alone.
-    bool hasKeyboardFocus() const {
-        return m_widget.hasFocus() && m_widget.window()->testAttribute(Qt::WA_KeyboardFocusChange);
-    }
-
     QWidget& m_widget;
     std::function<QRect()> m_box;
 };
@@ -87,8 +82,12 @@ void addFocusRing(QWidget& widget, std::function<QRect()> box) {
     new RingPainter(widget, std::move(box));
 }
 
+bool showsFocusRing(const QWidget& control) {
+    return control.hasFocus() && control.window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 void paintFocusRing(QPainter& painter, const QWidget& control, double cornerRadius) {
-    if (control.hasFocus())
+    if (showsFocusRing(control))
         drawFocusRing(painter, QRectF(control.rect()), cornerRadius, Qt::transparent, control.palette());
 }
 

@@ -22,7 +22,10 @@ void drawFocusRing(QPainter& painter, const QRectF& box, double radius, const QC
 // For a widget the style draws, whose own focus mark is too faint on the window's colours: while it has the
 // keyboard's focus, the ring is drawn over what it paints, around `box` (the whole widget when empty).
 void addFocusRing(QWidget& widget, std::function<QRect()> box = {});
-// For a control that paints itself, at the end of its paintEvent: while it has the focus, the ring along the
+// Whether a control shows its ring: it has the focus, and the keyboard has moved the focus in its window. As
+// Qt's styles mark focus, a click or the focus a window opens with draws no ring for a mouse user.
+bool showsFocusRing(const QWidget& control);
+// For a control that paints itself, at the end of its paintEvent: while it shows its ring, the ring along the
 // inside of its edge, so that neighbours and scroll areas never clip it.
 void paintFocusRing(QPainter& painter, const QWidget& control, double cornerRadius);
 

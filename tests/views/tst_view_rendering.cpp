@@ -567,7 +567,10 @@ private Q_SLOTS:
         };
         QCOMPARE(tabStops(), 1);
         const int unfocused = testsupport::focusRingPixels(cards[0]);
-        cards[0]->setFocus(Qt::TabFocusReason);
+        // Focus a click gave shows no ring; once the keyboard has moved the focus in the window, it does.
+        cards[0]->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(testsupport::focusRingPixels(cards[0]), unfocused);
+        cards[0]->window()->setAttribute(Qt::WA_KeyboardFocusChange);
         QVERIFY(testsupport::focusRingPixels(cards[0]) > unfocused + 40);
         QScrollBar* bar = d.hourly->scrollArea()->horizontalScrollBar();
         const std::pair<Qt::Key, int> steps[] = {

@@ -137,7 +137,7 @@ void MacLocationRowView::paintEvent(QPaintEvent*) {
         layout.endLayout();
         layout.draw(&painter, QPointF(x, y));
     }
-    if (hasFocus())
+    if (showsFocusRing(*this))
         drawFocusRing(painter, QRectF(rect()), 4, Qt::transparent, palette());
 }
 

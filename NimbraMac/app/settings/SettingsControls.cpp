@@ -40,7 +40,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     const double x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
     painter.setBrush(isEnabled() ? QColor(255, 255, 255) : QColor(200, 200, 200));
     painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
-    if (hasFocus())
+    if (showsFocusRing(*this))
         drawFocusRing(painter, track, radius, fill, palette());
 }
 
@@ -77,7 +77,7 @@ protected:
         painter.setFont(theme::font(settingsstyle::row.font));
         painter.setPen(theme::color(isChecked() ? Tint::primary : Tint::secondary, palette()));
         painter.drawText(rect(), Qt::AlignCenter, text());
-        if (hasFocus())
+        if (showsFocusRing(*this))
             drawFocusRing(painter, QRectF(rect()), 5, fill, palette());
     }
 };

@@ -564,6 +564,7 @@ private Q_SLOTS:
         GlyphButton* gear = delegate.dashboard()->settingsButton();
         const int unfocused = testsupport::focusRingPixels(gear);
         gear->setFocus(Qt::TabFocusReason);
+        gear->window()->setAttribute(Qt::WA_KeyboardFocusChange); // as Tab sets it
         QVERIFY(gear->hasFocus());
         QVERIFY(testsupport::focusRingPixels(gear) > unfocused + 20);
         QTest::keyClick(gear, Qt::Key_Return);
