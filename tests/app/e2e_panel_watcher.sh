@@ -100,10 +100,17 @@ start_panel
 FIND_ICON_TRIES=150 find_icon 640 750 640 50 || { shot no-icon; fail "the panel shows no item with the sun"; }
 echo "the item's sun at $ICON"
 wait_for 50 withdrawn "$WINDOW" || { shot window-kept; fail "the window shown in the tray's place stayed once the panel came"; }
+# The window manager that came with the panel may map it again a moment later, as it takes over the screen.
+sleep 2
+withdrawn "$WINDOW" || { shot window-back; fail "the window went back to the tray, then came back on screen"; }
 shot panel
-# What a window manager taking over the screen may do to a window hidden meanwhile: map it again.
+# Mapped by another client, as such a window manager does: withdrawn again (the window manager maps it after
+# the request returns, so the application's log tells when it has).
+withdrawals() { grep -c "withdrawn again" "$OUTDIR/nimbra.log"; }
+before=$(withdrawals)
+withdrawn_again() { (($(withdrawals) > before)) && withdrawn "$WINDOW"; }
 xdotool windowmap "$WINDOW"
-wait_for 50 withdrawn "$WINDOW" || { shot window-mapped; fail "the hidden window stayed once another client mapped it"; }
+wait_for 50 withdrawn_again || { shot window-mapped; fail "the hidden window stayed once another client mapped it"; }
 
 read -r x y <<<"$ICON"
 xdotool mousemove "$x" "$y" click 1
