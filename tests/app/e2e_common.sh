@@ -95,6 +95,12 @@ tray_icon_window() {
     [[ -n $best ]] && echo "$best"
 }
 
+# Whether the window $1 is withdrawn: unmapped, and held by no window manager (its WM_STATE gone or
+# Withdrawn), so in no window list either.
+withdrawn() {
+    xwininfo -id "$1" | grep -q "Map State: IsUnMapped" && ! xprop -id "$1" WM_STATE | grep -Eq "state: (Normal|Iconic)"
+}
+
 # The item's sun in the screen's region X Y W H, as "X Y" in ICON; looked for over up to $FIND_ICON_TRIES
 # screenshots (50 by default), 0.2 s apart. Uses HELPER's warm-spot.
 find_icon() {

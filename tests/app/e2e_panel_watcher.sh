@@ -8,7 +8,8 @@
 # plasmashell). On a private X server and session bus, once the panel has come and gone and left its watcher
 # up (xapp-sn-watcher takes the watcher's name only once a panel has asked for it):
 # - NIMBRA starts: with no panel to draw the tray, the dashboard shows as a window;
-# - the panel starts: the item shows in it and the window goes back to the tray, unused;
+# - the panel starts: the item shows in it and the window goes back to the tray, unused, and is withdrawn
+#   again when another client maps it (as a window manager taking over the screen does);
 # - a click on the item opens the dashboard hung at the icon; Escape closes it;
 # - the panel ends (SIGTERM) while its watcher stays: the dashboard shows as a window within 8 s.
 # No network: provider addresses point at a closed local port. Screenshots stay in OUTDIR.
@@ -91,14 +92,25 @@ echo "== the watcher without its panel at the start"
 NIMBRA_PID=$!
 PIDS+=("$NIMBRA_PID")
 wait_for 80 dashboard_window || { shot no-window; fail "8 s after the start with no panel to draw the tray no window showed"; }
+WINDOW=$(dashboard_window)
 shot no-panel
 
 echo "== the panel starts"
 start_panel
 FIND_ICON_TRIES=150 find_icon 640 750 640 50 || { shot no-icon; fail "the panel shows no item with the sun"; }
 echo "the item's sun at $ICON"
-wait_for 50 no_dashboard || { shot window-kept; fail "the window shown in the tray's place stayed once the panel came"; }
+wait_for 50 withdrawn "$WINDOW" || { shot window-kept; fail "the window shown in the tray's place stayed once the panel came"; }
+# The window manager that came with the panel may map it again a moment later, as it takes over the screen.
+sleep 2
+withdrawn "$WINDOW" || { shot window-back; fail "the window went back to the tray, then came back on screen"; }
 shot panel
+# Mapped by another client, as such a window manager does: withdrawn again (the window manager maps it after
+# the request returns, so the application's log tells when it has).
+withdrawals() { grep -c "withdrawn again" "$OUTDIR/nimbra.log"; }
+before=$(withdrawals)
+withdrawn_again() { (($(withdrawals) > before)) && withdrawn "$WINDOW"; }
+xdotool windowmap "$WINDOW"
+wait_for 50 withdrawn_again || { shot window-mapped; fail "the hidden window stayed once another client mapped it"; }
 
 read -r x y <<<"$ICON"
 xdotool mousemove "$x" "$y" click 1

@@ -5,6 +5,7 @@
 #include "MacDashboardView.h"
 #include "MemoryPages.h"
 #include "TurnSteps.h"
+#include "X11RemapWatch.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -43,6 +44,8 @@ PopoverWindow::PopoverWindow(Mode mode, QWidget* parent) : QWidget(parent), m_mo
     auto* settings = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
     settings->setContext(Qt::WindowShortcut);
     connect(settings, &QShortcut::activated, this, &PopoverWindow::settingsShortcut);
+    // Hidden means hidden, even when a window manager taking over the screen maps the window again.
+    new X11RemapWatch(this);
 }
 
 void PopoverWindow::setMode(Mode mode) {

@@ -1,8 +1,9 @@
 // The popover's size, place and edge, the room the panels leave it, the resize handle's deltas, and the
-// window that stands in for an absent tray.
+// window that stands in for an absent tray and stays hidden once it has gone back.
 #include "DashboardResizeHandle.h"
 #include "PopoverSizing.h"
 #include "PopoverWindow.h"
+#include "RemapGuard.h"
 #include "TrayAbsence.h"
 #include "UserDefaults.h"
 #include "WorkArea.h"
@@ -188,6 +189,34 @@ private Q_SLOTS:
         atStart.shownInstead(&window);
         atStart.setAvailable(true);
         QCOMPARE(startBack.size(), 1);
+    }
+
+    // A window manager taking over the screen maps the window the application has just hidden.
+    void hiddenWindowMappedAgain_data() {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("mapped");
+        QTest::addColumn<int>("earlier");
+        QTest::addColumn<bool>("applicationChanged");
+        QTest::addColumn<bool>("withdraw");
+        const int most = RemapGuard::maxWithdrawals;
+        QTest::newRow("hidden and mapped") << false << true << 0 << false << true;
+        QTest::newRow("mapped once more") << false << true << most - 1 << false << true;
+        QTest::newRow("shown by the application") << true << true << 0 << false << false;
+        QTest::newRow("unmapped before it was looked at") << false << false << 0 << false << false;
+        QTest::newRow("a window manager that insists") << false << true << most << false << false;
+        QTest::newRow("hidden again by the application") << false << true << most << true << true;
+    }
+    void hiddenWindowMappedAgain() {
+        QFETCH(int, earlier);
+        QFETCH(bool, applicationChanged);
+        RemapGuard guard;
+        for (int i = 0; i < earlier; ++i)
+            QVERIFY(guard.withdrawAgain(false, true));
+        if (applicationChanged)
+            guard.applicationChanged();
+        QFETCH(bool, shown);
+        QFETCH(bool, mapped);
+        QTEST(guard.withdrawAgain(shown, mapped), "withdraw");
     }
 
     void handleDeltas() {
