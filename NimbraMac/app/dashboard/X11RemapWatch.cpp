@@ -7,30 +7,20 @@
 #include <QTimer>
 
 #ifdef NIMBRA_HAVE_XCB
-#include <xcb/xcb.h>
+#include "X11Connection.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #endif
 
 namespace nimbra {
 namespace {
 
 #ifdef NIMBRA_HAVE_XCB
-xcb_connection_t* x11Connection() {
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
+using x11::ReplyPtr;
 
 bool isMapped(xcb_connection_t* connection, xcb_window_t window) {
     const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr),
-        &std::free);
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
     return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
 }
 
@@ -38,7 +28,7 @@ bool isMapped(xcb_connection_t* connection, xcb_window_t window) {
 // QWidget::hide() sends them; Qt sends nothing for a window it already holds hidden.
 void withdraw(xcb_connection_t* connection, xcb_window_t window) {
     const ReplyPtr<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &std::free);
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
     xcb_unmap_window(connection, window);
     if (geometry) {
         xcb_unmap_notify_event_t event{};
@@ -60,7 +50,7 @@ void withdraw(xcb_connection_t* connection, xcb_window_t window) {
 
 X11RemapWatch::X11RemapWatch(QWidget* window) : QObject(window), m_window(window) {
 #ifdef NIMBRA_HAVE_XCB
-    if (!x11Connection())
+    if (!x11::connection())
         return;
     window->installEventFilter(this);
     qApp->installNativeEventFilter(this);
@@ -96,7 +86,7 @@ bool X11RemapWatch::nativeEventFilter(const QByteArray& eventType, void* message
 void X11RemapWatch::check() {
     m_checkPending = false;
 #ifdef NIMBRA_HAVE_XCB
-    xcb_connection_t* connection = x11Connection();
+    xcb_connection_t* connection = x11::connection();
     if (!m_window || !connection || !m_window->internalWinId())
         return;
     const auto window = xcb_window_t(m_window->internalWinId());

@@ -6,10 +6,8 @@
 #include <QScreen>
 
 #ifdef NIMBRA_HAVE_XCB
-#include <xcb/xcb.h>
+#include "X11Connection.h"
 
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #endif
 
@@ -18,17 +16,8 @@ namespace nimbra {
 #ifdef NIMBRA_HAVE_XCB
 namespace {
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, FreeReply>;
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    const auto cookie = xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name);
-    const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
+using x11::atom;
+using PropertyReply = x11::ReplyPtr<xcb_get_property_reply_t>;
 
 xcb_get_property_cookie_t askProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
                                       xcb_atom_t type) {
@@ -48,15 +37,14 @@ QList<Value> values32(xcb_connection_t* connection, xcb_get_property_cookie_t co
 // Every strut of the windows the window manager lists (docks among them); none without such a list. Each
 // window's partial strut wins over its older whole-edge one, as EWMH asks.
 std::optional<QList<WorkArea::Strut>> x11Struts() {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb") || !x11->connection())
+    xcb_connection_t* connection = x11::connection();
+    if (!connection)
         return std::nullopt;
-    xcb_connection_t* connection = x11->connection();
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     // Asked once: a drag of the resize handle asks for the area at every step.
-    static const xcb_atom_t clientList = atom(connection, "_NET_CLIENT_LIST");
-    static const xcb_atom_t partial = atom(connection, "_NET_WM_STRUT_PARTIAL");
-    static const xcb_atom_t whole = atom(connection, "_NET_WM_STRUT");
+    static const xcb_atom_t clientList = atom(connection, QByteArrayLiteral("_NET_CLIENT_LIST"));
+    static const xcb_atom_t partial = atom(connection, QByteArrayLiteral("_NET_WM_STRUT_PARTIAL"));
+    static const xcb_atom_t whole = atom(connection, QByteArrayLiteral("_NET_WM_STRUT"));
     if (!screen || clientList == XCB_ATOM_NONE)
         return std::nullopt;
     const auto clients = values32<xcb_window_t>(

@@ -3,9 +3,7 @@
 #include <QGuiApplication>
 
 #ifdef NIMBRA_HAVE_XCB
-#include <xcb/xcb.h>
-
-#include <cstdlib>
+#include "X11Connection.h"
 #endif
 
 namespace nimbra {
@@ -25,21 +23,16 @@ int defaultScreen() {
 
 std::optional<bool> x11SystemTrayOwned() {
 #ifdef NIMBRA_HAVE_XCB
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb") || !x11->connection())
+    xcb_connection_t* connection = x11::connection();
+    if (!connection)
         return std::nullopt;
-    xcb_connection_t* connection = x11->connection();
-    const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(defaultScreen());
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr);
-    if (!atom)
+    const xcb_atom_t selection =
+        x11::atom(connection, "_NET_SYSTEM_TRAY_S" + QByteArray::number(defaultScreen()));
+    if (selection == XCB_ATOM_NONE)
         return false;
-    xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
-    const bool owned = owner && owner->owner != XCB_WINDOW_NONE;
-    std::free(owner);
-    std::free(atom);
-    return owned;
+    const x11::ReplyPtr<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
 #else
     return std::nullopt;
 #endif
